@@ -1,7 +1,9 @@
-// Resource ids shared by tidewick.rc and the C++ code.
+// Resource and control ids shared by tidewick.rc and the C++ code.
 #pragma once
 
+// Icons: the plug-in, the options dialog and the fourteen translators.
 #define IDI_PLUGIN               158
+#define IDI_OPTIONS              170
 #define IDI_REFORMAT_PARAGRAPH   164
 #define IDI_LEFT_ALIGN           146
 #define IDI_RIGHT_ALIGN          148
@@ -16,3 +18,32 @@
 #define IDI_REMOVE_INDENTS       157
 #define IDI_INSERT_BULLETS       145
 #define IDI_NUMBER_LINES         147
+
+// Dialog templates.
+#define IDD_OPTIONS              101
+#define IDD_NUMBER               102
+#define IDD_ABOUT                103
+
+// Reformatting Options dialog. Close shares its id with the number
+// prompt's Cancel.
+#define IDC_CLOSE                1021
+#define IDC_ALIGN_LEFT           1022
+#define IDC_ALIGN_CENTER         1023
+#define IDC_ALIGN_RIGHT          1024
+#define IDC_REFORMAT             1026
+#define IDC_ABOUT                1027
+#define IDC_SAVE                 1028
+#define IDC_HANGING_ON           1030
+#define IDC_LEFT_MARGIN          1033
+#define IDC_HANGING_INDENT       1034
+#define IDC_RIGHT_MARGIN         1035
+
+// Number prompt.
+#define IDC_CANCEL               1021
+#define IDC_NUMBER               1040
+#define IDC_OK                   1041
+#define IDC_NUMBER_LABEL         1043
+
+// About dialog.
+#define IDC_ABOUT_TEXT           1009
+#define IDC_DONATE_LINK          1037
