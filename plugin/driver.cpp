@@ -1,14 +1,13 @@
 #include "plugin/driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
+#include <stdexcept>
 
 #include "plugin/catalogue.h"
+#include "plugin/input_file.h"
 #include "settings/settings.h"
 #include "transforms/align.h"
 #include "transforms/per_line.h"
@@ -16,79 +15,63 @@
 
 namespace tidewick {
 
-Formatting CheckMargins(Formatting f) {
-    if (f.RightMargin <= f.LeftMargin || f.RightMargin <= f.HangingIndent) {
-        f.LeftMargin = 0;
-        f.HangingIndent = 0;
-        f.RightMargin = kDriverRightMargin;
+Margins CheckMargins(Margins m) {
+    if (m.Right <= m.Left || m.Right <= m.Hanging) {
+        m.Left = 0;
+        m.Hanging = 0;
+        m.Right = kDriverRightMargin;
     }
-    return f;
+    return m;
 }
 
-Formatting LoadFormatting(const std::string& settingsPath) {
-    Formatting f{};
-    f.LeftMargin = ReadIntSetting(kSettingsSection, "LeftMargin", 0, settingsPath);
-    f.RightMargin = ReadIntSetting(kSettingsSection, "RightMargin", kDriverRightMargin, settingsPath);
-    f.HangingIndent = ReadIntSetting(kSettingsSection, "HangingIndent", 0, settingsPath);
-    f = CheckMargins(f);
-    f.HI = ReadIntSetting(kSettingsSection, "HI", 0, settingsPath);
-    return f;
+Margins LoadFormatting(const std::string& settingsPath) {
+    Margins m{};
+    m.Left = ReadIntSetting(kSettingsSection, "LeftMargin", 0, settingsPath);
+    m.Right = ReadIntSetting(kSettingsSection, "RightMargin", kDriverRightMargin, settingsPath);
+    m.Hanging = ReadIntSetting(kSettingsSection, "HangingIndent", 0, settingsPath);
+    m = CheckMargins(m);
+    m.HangOn = ReadIntSetting(kSettingsSection, "HI", 0, settingsPath) == 1;
+    return m;
 }
-
-namespace {
-
-// The file's size in bytes, or -1 when it cannot be learned.
-std::int64_t FileSize(std::FILE* file) {
-#ifdef _WIN32
-    if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
-    const std::int64_t size = _ftelli64(file);
-    if (_fseeki64(file, 0, SEEK_SET) != 0) return -1;
-#else
-    if (fseeko(file, 0, SEEK_END) != 0) return -1;
-    const std::int64_t size = ftello(file);
-    if (fseeko(file, 0, SEEK_SET) != 0) return -1;
-#endif
-    return size;
-}
-
-std::FILE* OpenOrCreateForReading(const char* fileName) {
-#ifndef _WIN32
-    // Here a directory opens like a file; on Windows it does not open at all.
-    struct stat info;
-    if (stat(fileName, &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
-#endif
-    if (std::FILE* file = std::fopen(fileName, "rb")) return file;
-    // Append mode creates a missing file and never changes an existing one.
-    std::FILE* created = std::fopen(fileName, "ab");
-    if (created == nullptr) return nullptr;
-    std::fclose(created);
-    return std::fopen(fileName, "rb");
-}
-
-}  // namespace
 
 InputStatus ReadInputText(const char* fileName, std::string& text) {
+    text.clear();
     std::FILE* file = OpenOrCreateForReading(fileName);
     if (file == nullptr) return InputStatus::OpenFailed;
 
-    const std::int64_t size = FileSize(file);
-    // A size that cannot be learned or held in memory is out of memory, as
-    // when the buffer itself cannot be had.
-    if (size < 0 || static_cast<std::uint64_t>(size) > text.max_size()) {
-        std::fclose(file);
-        return InputStatus::OutOfMemory;
-    }
+    InputStatus status = InputStatus::Ok;
     try {
-        text.assign(static_cast<std::size_t>(size), '\0');
+        // A regular file is read with one allocation of its size; anything
+        // else, and a file that grew meanwhile, is read on to its end. Bytes
+        // after a NUL take no part, so reading stops at one: an endless
+        // device of NULs ends at once.
+        bool readOn = true;
+        const std::int64_t size = RegularFileSize(file);
+        if (size > 0) {
+            if (static_cast<std::uint64_t>(size) >= text.max_size()) throw std::length_error("input file");
+            text.resize(static_cast<std::size_t>(size));
+            text.resize(std::fread(text.data(), 1, text.size(), file));
+            readOn = text.size() == static_cast<std::size_t>(size) &&
+                     std::memchr(text.data(), '\0', text.size()) == nullptr;
+        }
+        char chunk[16384];
+        std::size_t got;
+        while (readOn && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+            text.append(chunk, got);
+            readOn = std::memchr(chunk, '\0', got) == nullptr;
+        }
+        if (std::ferror(file)) status = InputStatus::ReadFailed;
     } catch (const std::bad_alloc&) {
-        std::fclose(file);
-        return InputStatus::OutOfMemory;
+        status = InputStatus::OutOfMemory;
+    } catch (const std::length_error&) {
+        status = InputStatus::OutOfMemory;
     }
-    const std::size_t got = std::fread(text.data(), 1, text.size(), file);
     std::fclose(file);
-
-    const void* nul = std::memchr(text.data(), '\0', got);
-    text.resize(nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()) : got);
+    if (status != InputStatus::Ok) {
+        std::string().swap(text);
+        return status;
+    }
+    text.resize(std::min(text.find('\0'), text.size()));
     return InputStatus::Ok;
 }
 
@@ -122,12 +105,12 @@ std::optional<NumberPromptMode> PromptModeFor(std::int32_t operation) {
 }
 
 std::optional<std::string> RunOperation(std::int32_t operation, std::string_view text,
-                                        const Formatting& f, std::int32_t number,
+                                        const Margins& m, std::int32_t number,
                                         const CodePageConversion& codePages) {
     switch (operation) {
-        case 2: return AlignLeft(text, Margins{f.LeftMargin, f.RightMargin, f.HangingIndent, f.HI == 1});
-        case 3: return AlignRight(text, f.LeftMargin, f.RightMargin);
-        case 4: return AlignCenter(text, f.LeftMargin, f.RightMargin);
+        case 2: return AlignLeft(text, m);
+        case 3: return AlignRight(text, m.Left, m.Right);
+        case 4: return AlignCenter(text, m.Left, m.Right);
         case 5: return FillParagraph(text);
         case 6: return TabsToSpaces(text, number);
         case 7: return SpacesToTabs(text, number);
@@ -153,6 +136,7 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
     std::string text;
     switch (ReadInputText(inputName, text)) {
         case InputStatus::OpenFailed:
+        case InputStatus::ReadFailed:
             ReportFailure(status, kFileIoErrorText, kFileIoErrorCode);
             return ResultFileError;
         case InputStatus::OutOfMemory:
@@ -163,7 +147,7 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
     }
 
     std::int32_t operation = FindTranslator(translatorId) != nullptr ? translatorId : 0;
-    Formatting formatting = LoadFormatting(context.SettingsPath);
+    Margins margins = LoadFormatting(context.SettingsPath);
 
     if (operation == 1) {
         if (context.Ui == nullptr) return ResultFailed;
@@ -172,8 +156,7 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
         dialog.OnTheFly = 1;
         context.Ui->RunOptions(dialog);
         if (dialog.ReformatChosen == 0) return ResultCancelled;
-        formatting = CheckMargins({dialog.LeftMargin, dialog.RightMargin, dialog.HangingIndent, 0});
-        formatting.HI = dialog.HI;
+        margins = CheckMargins({dialog.LeftMargin, dialog.RightMargin, dialog.HangingIndent, dialog.HI == 1});
         operation = dialog.AlignType + 1;
     }
     if (operation == 0) return ResultFailed;
@@ -189,7 +172,7 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
         number = dialog.Value;
     }
 
-    std::optional<std::string> result = RunOperation(operation, text, formatting, number, *context.CodePages);
+    std::optional<std::string> result = RunOperation(operation, text, margins, number, *context.CodePages);
     if (!result) return ResultFailed;
     std::string().swap(text);
 

@@ -8,35 +8,35 @@
 #include <string_view>
 
 #include "plugin/records.h"
+#include "transforms/align.h"
 #include "transforms/codepage.h"
 #include "ui/dialogs.h"
 
 namespace tidewick {
 
-struct Formatting {
-    std::int32_t LeftMargin;
-    std::int32_t RightMargin;
-    std::int32_t HangingIndent;
-    std::int32_t HI;  // exactly 1 switches the hanging indent on
-};
-
 // The driver's own default; the options dialog offers 72.
 constexpr std::int32_t kDriverRightMargin = 78;
 
+// The formatting values travel as the reflow's Margins: of the stored HI
+// only whether it is exactly 1 matters, to the reflow and to the driver alike.
+
 // Contradicting margins (RM <= LM or RM <= HGI, compared signed) become
-// 0, 78, 0 for this run; HI is kept and takes no part.
-//   CheckMargins({80, 78, 0, 0}) == {0, 78, 0, 0}
-//   CheckMargins({-5, 60, 0, 1}) == {-5, 60, 0, 1}
-Formatting CheckMargins(Formatting f);
+// 0, 78, 0 for this run; HangOn is kept and takes no part.
+//   CheckMargins({80, 78, 0, false}) == {0, 78, 0, false}
+//   CheckMargins({-5, 60, 0, true}) == {-5, 60, 0, true}
+Margins CheckMargins(Margins m);
 
 // LeftMargin, RightMargin and HangingIndent (defaults 0, 78, 0), checked,
 // then HI (default 0), read in that order from the settings file at path.
-Formatting LoadFormatting(const std::string& settingsPath);
+Margins LoadFormatting(const std::string& settingsPath);
 
-enum class InputStatus { Ok, OpenFailed, OutOfMemory };
+enum class InputStatus { Ok, OpenFailed, ReadFailed, OutOfMemory };
 
 // The bytes of the file before its first NUL. A missing file is created
-// empty, as the host expects; an existing one is never changed.
+// empty, as the host expects; an existing one is never changed. A pipe, a
+// FIFO or a device is read to its end (or to its first NUL). A directory is
+// OpenFailed; an error while reading is ReadFailed; a size beyond what
+// memory holds is OutOfMemory. text is empty unless the result is Ok.
 InputStatus ReadInputText(const char* fileName, std::string& text);
 
 enum class OutputStatus { Ok, OpenFailed, WriteFailed };
@@ -50,7 +50,7 @@ std::optional<NumberPromptMode> PromptModeFor(std::int32_t operation);
 
 // The result of operation 2..14 on text; nothing for any other operation.
 std::optional<std::string> RunOperation(std::int32_t operation, std::string_view text,
-                                        const Formatting& formatting, std::int32_t number,
+                                        const Margins& margins, std::int32_t number,
                                         const CodePageConversion& codePages);
 
 struct DriverContext {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "plugin/catalogue.h"
 #include "plugin/driver.h"
@@ -90,6 +91,11 @@ std::int32_t EMS_CALL ems_translate_file(void*, TranslatorInfo* info, DataFile* 
         if (result == ResultOk) ShowArrowCursor();
         return result;
     } catch (const std::bad_alloc&) {
+        ReportFailure(status, kOutOfMemoryText, kOutOfMemoryCode);
+        return ResultFailed;
+    } catch (const std::length_error&) {
+        // A size beyond what a container can hold: memory, as far as the host
+        // is concerned (a 32-bit text of some hundreds of millions of lines).
         ReportFailure(status, kOutOfMemoryText, kOutOfMemoryCode);
         return ResultFailed;
     } catch (...) {

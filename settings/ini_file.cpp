@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "transforms/text.h"
+
 namespace tidewick {
 
 namespace {
@@ -14,8 +16,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// The profile functions' blanks: C's white space and ^Z, the DOS end of file.
-bool IsBlank(char c) { return (c >= '\t' && c <= '\r') || c == ' ' || c == '\x1A'; }
+// The profile functions' blanks: C's white space and ^Z, the DOS end of file,
+// which the settings' number conversion does not skip.
+bool IsBlank(char c) { return IsAsciiWhitespace(c) || c == '\x1A'; }
 
 std::string_view TrimLeft(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);

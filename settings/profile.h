@@ -8,6 +8,10 @@
 
 namespace tidewick {
 
+// What joins the configuration directory and the file name: a backslash on
+// Windows, a slash elsewhere.
+extern const char kPathSeparator;
+
 // The value of key in section of the file at path, as the profile functions
 // read it into a 255-byte buffer: at most 254 bytes. defaultText (likewise
 // cut) when the file, the section or the key is missing; the empty text for

@@ -6,6 +6,8 @@
 
 namespace tidewick {
 
+const char kPathSeparator = '/';
+
 std::string ReadProfileValue(std::string_view section, std::string_view key,
                               std::string_view defaultText, const std::string& path) {
     return IniReadString(section, key, defaultText, path);

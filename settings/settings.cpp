@@ -3,20 +3,11 @@
 #include <limits>
 
 #include "settings/profile.h"
+#include "transforms/text.h"
 
 namespace tidewick {
 
 namespace {
-
-#ifdef _WIN32
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
-
-bool IsCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // The two's-complement reading of bits, without relying on the
 // implementation-defined unsigned-to-signed conversion.
@@ -37,7 +28,7 @@ std::string SettingsFile(std::string_view configDir) {
 
 std::int32_t SettingTextToInt(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i])) ++i;
+    while (i < text.size() && IsAsciiWhitespace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';

@@ -4,15 +4,6 @@
 
 namespace tidewick {
 
-namespace {
-
-bool IsWhitespace(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b == 0x20 || (b >= 0x09 && b <= 0x0D);
-}
-
-}  // namespace
-
 std::string RepeatChar(char c, std::int64_t n) {
     std::string text;
     AppendRepeat(text, c, n);
@@ -66,7 +57,7 @@ std::string_view StripTrailing(std::string_view t, char c) {
 
 std::string_view StripTrailingWhitespace(std::string_view t) {
     std::size_t n = t.size();
-    while (n > 0 && IsWhitespace(t[n - 1])) --n;
+    while (n > 0 && IsAsciiWhitespace(t[n - 1])) --n;
     return t.substr(0, n);
 }
 

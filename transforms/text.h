@@ -46,8 +46,16 @@ std::int64_t FindLast(std::string_view t, char c);
 std::string_view StripLeading(std::string_view t, char c);
 std::string_view StripTrailing(std::string_view t, char c);
 
-// t without the run of white space at its end. White space is exactly tab,
-// LF, VT, FF, CR (0x09 to 0x0D) and space; no byte from 0x80 up counts.
+// White space as C's isspace sees it in the "C" locale: tab, LF, VT, FF, CR
+// (0x09 to 0x0D) and space; no byte from 0x80 up, the no-break space 0xA0
+// included. The trim transform and the settings' number conversion mean the
+// same set; the INI reader's blanks add ^Z and keep a predicate of their own.
+constexpr bool IsAsciiWhitespace(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b == 0x20 || (b >= 0x09 && b <= 0x0D);
+}
+
+// t without the run of white space (IsAsciiWhitespace) at its end.
 //   StripTrailingWhitespace("x \t\r\n") == "x"    StripTrailingWhitespace("x\xA0") == "x\xA0"
 std::string_view StripTrailingWhitespace(std::string_view t);
 

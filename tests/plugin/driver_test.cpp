@@ -4,19 +4,25 @@
 #include <climits>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <stdexcept>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+#endif
 
 #include "tests/support/test_files.h"
 
 namespace tidewick {
 
-bool operator==(const Formatting& a, const Formatting& b) {
-    return a.LeftMargin == b.LeftMargin && a.RightMargin == b.RightMargin && a.HangingIndent == b.HangingIndent &&
-           a.HI == b.HI;
+bool operator==(const Margins& a, const Margins& b) {
+    return a.Left == b.Left && a.Right == b.Right && a.Hanging == b.Hanging && a.HangOn == b.HangOn;
 }
 
-std::ostream& operator<<(std::ostream& out, const Formatting& f) {
-    return out << "{LM " << f.LeftMargin << ", RM " << f.RightMargin << ", HGI " << f.HangingIndent << ", HI " << f.HI
-               << "}";
+std::ostream& operator<<(std::ostream& out, const Margins& m) {
+    return out << "{LM " << m.Left << ", RM " << m.Right << ", HGI " << m.Hanging << ", HI " << m.HangOn << "}";
 }
 
 namespace {
@@ -29,18 +35,18 @@ using test::WriteBytes;
 
 struct MarginCase {
     const char* why;
-    Formatting in, out;
+    Margins in, out;
 };
 
 const MarginCase kMarginCases[] = {
-    {"defaults pass", {0, 78, 0, 0}, {0, 78, 0, 0}},
-    {"left margin beyond the right resets", {80, 78, 0, 0}, {0, 78, 0, 0}},
-    {"equal margins reset", {10, 10, 0, 1}, {0, 78, 0, 1}},
-    {"hanging indent beyond the right resets all, HI off", {5, 72, 100, 0}, {0, 78, 0, 0}},
-    {"hanging indent equal to the right resets", {0, 40, 40, 1}, {0, 78, 0, 1}},
-    {"negative left margin is kept", {-5, 60, 0, 0}, {-5, 60, 0, 0}},
-    {"extreme but ordered margins are kept", {INT_MIN, INT_MAX, INT_MIN, 1}, {INT_MIN, INT_MAX, INT_MIN, 1}},
-    {"extreme and contradicting margins reset", {INT_MAX, INT_MIN, 0, 0}, {0, 78, 0, 0}},
+    {"defaults pass", {0, 78, 0, false}, {0, 78, 0, false}},
+    {"left margin beyond the right resets", {80, 78, 0, false}, {0, 78, 0, false}},
+    {"equal margins reset, the hanging indent stays on", {10, 10, 0, true}, {0, 78, 0, true}},
+    {"hanging indent beyond the right resets all, HI off", {5, 72, 100, false}, {0, 78, 0, false}},
+    {"hanging indent equal to the right resets", {0, 40, 40, true}, {0, 78, 0, true}},
+    {"negative left margin is kept", {-5, 60, 0, false}, {-5, 60, 0, false}},
+    {"extreme but ordered margins are kept", {INT_MIN, INT_MAX, INT_MIN, true}, {INT_MIN, INT_MAX, INT_MIN, true}},
+    {"extreme and contradicting margins reset", {INT_MAX, INT_MIN, 0, false}, {0, 78, 0, false}},
 };
 
 TEST(CheckMargins, ResetsOnlyContradictingMargins) {
@@ -50,17 +56,17 @@ TEST(CheckMargins, ResetsOnlyContradictingMargins) {
 TEST(LoadFormatting, ReadsTheSettingsFileWithTheDriversDefaults) {
     TempDir dir;
     const std::string path = dir.File("tidewick.ini");
-    EXPECT_EQ(LoadFormatting(path), (Formatting{0, 78, 0, 0})) << "no file";
+    EXPECT_EQ(LoadFormatting(path), (Margins{0, 78, 0, false})) << "no file";
 
     WriteBytes(path, "[Settings]\r\nLeftMargin=80\r\nHI=1\r\n");
-    EXPECT_EQ(LoadFormatting(path), (Formatting{0, 78, 0, 1})) << "stored left margin 80 is reset, the file keeps it";
+    EXPECT_EQ(LoadFormatting(path), (Margins{0, 78, 0, true})) << "stored left margin 80 is reset, the file keeps it";
     EXPECT_NE(ReadBytes(path).find("LeftMargin=80"), std::string::npos);
 
     WriteBytes(path, "[Settings]\r\nLeftMargin=5\r\nRightMargin=\r\nHangingIndent=3\r\n");
-    EXPECT_EQ(LoadFormatting(path), (Formatting{0, 78, 0, 0})) << "an empty right margin reads 0 and is reset";
+    EXPECT_EQ(LoadFormatting(path), (Margins{0, 78, 0, false})) << "an empty right margin reads 0 and is reset";
 
     WriteBytes(path, "[Settings]\r\nLeftMargin=-5\r\nRightMargin=60\r\nHangingIndent=7\r\nHI=2\r\n");
-    EXPECT_EQ(LoadFormatting(path), (Formatting{-5, 60, 7, 2}));
+    EXPECT_EQ(LoadFormatting(path), (Margins{-5, 60, 7, false})) << "HI 2 is not 1: no hanging indent";
 }
 
 TEST(ReadInputText, TakesTheBytesBeforeTheFirstNul) {
@@ -94,6 +100,60 @@ TEST(ReadInputText, CreatesAMissingFileAndFailsOnABadPath) {
     EXPECT_EQ(ReadInputText(badPath.c_str(), text), InputStatus::OpenFailed);
     EXPECT_EQ(ReadInputText(dir.Path().string().c_str(), text), InputStatus::OpenFailed) << "a directory";
 }
+
+#ifndef _WIN32
+// A FIFO whose writer sends bytes and goes away, on a thread of its own: the
+// reader sees them and then the end of the stream.
+class FifoWriter {
+public:
+    FifoWriter(const std::string& path, std::string bytes) {
+        if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + path);
+        thread_ = std::thread([path, bytes = std::move(bytes)] {
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            if (f == nullptr) return;
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        });
+    }
+    ~FifoWriter() { thread_.join(); }
+
+private:
+    std::thread thread_;
+};
+
+TEST(ReadInputText, ReadsAFifoAPipeAndADeviceToTheirEnd) {
+    TempDir dir;
+    std::string text;
+
+    const std::string fifo = dir.File("fifo");
+    const std::string big = std::string(100000, 'x') + "\r\nend";  // several reads' worth
+    {
+        FifoWriter writer(fifo, big);
+        ASSERT_EQ(ReadInputText(fifo.c_str(), text), InputStatus::Ok) << "no size to learn is no lack of memory";
+    }
+    EXPECT_EQ(text, big);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "a\r\nb\0c", 7), 7);
+    close(fds[1]);
+    const std::string pipeName = "/dev/fd/" + std::to_string(fds[0]);
+    ASSERT_EQ(ReadInputText(pipeName.c_str(), text), InputStatus::Ok);
+    close(fds[0]);
+    EXPECT_EQ(Visible(text), "a\\r\\nb") << "a pipe, up to its first NUL";
+
+    ASSERT_EQ(ReadInputText("/dev/null", text), InputStatus::Ok);
+    EXPECT_EQ(text, "");
+    ASSERT_EQ(ReadInputText("/dev/zero", text), InputStatus::Ok) << "an endless device ends at its first NUL";
+    EXPECT_EQ(text, "");
+}
+#else
+TEST(ReadInputText, ReadsADeviceToItsEnd) {
+    std::string text = "old";
+    ASSERT_EQ(ReadInputText("NUL", text), InputStatus::Ok);
+    EXPECT_EQ(text, "");
+}
+#endif
 
 struct OutputCase {
     const char* why;
@@ -248,7 +308,51 @@ TEST_F(TranslateFileTest, OutputInAMissingDirectoryFailsWithoutAStatus) {
     EXPECT_EQ(out.Mime, nullptr);
 }
 
+TEST_F(TranslateFileTest, AnOutputThatIsADirectoryFailsWithoutAStatus) {
+    WriteBytes(input, "text");
+    output = dir.File("sub");
+    std::filesystem::create_directory(output);
+    EXPECT_EQ(Translate(2), ResultFailed);
+    ExpectStatusUntouched();
+    EXPECT_EQ(out.Mime, nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(output));
+}
+
+TEST_F(TranslateFileTest, ADirectoryAsInputIsAFileError) {
+    const std::string inputDir = dir.File("in-dir");
+    std::filesystem::create_directory(inputDir);
+    input = inputDir;
+    EXPECT_EQ(Translate(8), ResultFileError);
+    ASSERT_NE(status.ErrorText, nullptr);
+    EXPECT_STREQ(status.ErrorText, "File I/O Error");
+    EXPECT_EQ(status.ErrorCode, 410);
+    EXPECT_FALSE(Exists(output));
+}
+
 #ifndef _WIN32
+TEST_F(TranslateFileTest, AFifoInputIsTranslatedNotOutOfMemory) {
+    input = dir.File("fifo");
+    {
+        FifoWriter writer(input, "a  \r\nb \r\n");
+        ASSERT_EQ(Translate(8), ResultOk);
+    }
+    EXPECT_EQ(Visible(ReadBytes(output)), Visible("a\r\nb\r\n\r\n"));
+    ExpectStatusUntouched();
+}
+
+TEST_F(TranslateFileTest, AnOutputInAReadOnlyDirectoryFailsWithoutAStatus) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root, where a directory's permissions do not stop a write";
+    WriteBytes(input, "text");
+    const std::string locked = dir.File("locked");
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    output = locked + "/out.txt";
+    EXPECT_EQ(Translate(2), ResultFailed);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    ExpectStatusUntouched();
+    EXPECT_FALSE(Exists(output));
+}
+
 TEST_F(TranslateFileTest, AWriteErrorIsAFileIoErrorNotSuccess) {
     WriteBytes(input, "text");
     output = "/dev/full";
@@ -338,25 +442,6 @@ TEST_F(TranslateFileTest, WithoutDialogsAPromptingTranslatorFails) {
         EXPECT_FALSE(Exists(output)) << id;
     }
     ExpectStatusUntouched();
-}
-
-TEST_F(TranslateFileTest, AnInputTooLargeForMemoryIsOutOfMemory) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "AddressSanitizer ends the run where new would throw bad_alloc";
-#endif
-    // A sparse file of 64 GiB: its size is learned, and its buffer is more than
-    // this machine's memory and swap, which the kernel refuses at once. (Wine
-    // takes no larger file.)
-    WriteBytes(input, "");
-    std::error_code ec;
-    std::filesystem::resize_file(input, std::uintmax_t{1} << 36, ec);
-    if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
-    EXPECT_EQ(Translate(2), ResultFailed);
-    ASSERT_NE(status.ErrorText, nullptr);
-    EXPECT_STREQ(status.ErrorText, "Out of Memory");
-    EXPECT_EQ(status.ErrorCode, 424);
-    EXPECT_FALSE(Exists(output));
-    std::filesystem::remove(input, ec);
 }
 
 TEST_F(TranslateFileTest, AMissingInputIsCreatedAndTranslatedAsEmpty) {
