@@ -1,12 +1,21 @@
 #include "settings/ini_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "transforms/text.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace tidewick {
 
@@ -156,7 +165,8 @@ bool IsUtf16(std::string_view text) { return StartsWith(text, "\xFF\xFE") || Sta
 enum class ReadOutcome { Read, Missing, Failed };
 
 // The whole file as bytes. Only a regular file is read: a directory or a
-// device is no settings file, and must never be replaced by one.
+// device is no settings file, and must never be replaced by one. Nor is a
+// file beyond kIniFileMax, which is read as unreadable and left alone.
 ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     std::error_code ec;
@@ -168,9 +178,14 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes) {
     if (!file) return ReadOutcome::Failed;
     char chunk[4096];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
-    const bool failed = std::ferror(file) != 0;
+    bool tooLarge = false;
+    while (!tooLarge && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.append(chunk, n);
+        tooLarge = bytes.size() > kIniFileMax;
+    }
+    const bool failed = tooLarge || std::ferror(file) != 0;
     std::fclose(file);
+    if (failed) bytes.clear();
     return failed ? ReadOutcome::Failed : ReadOutcome::Read;
 }
 
@@ -183,24 +198,41 @@ bool WritableInPlace(const std::string& path) {
     return true;
 }
 
-bool WriteNewFile(const std::string& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+// A new file at path, opened for writing only if nothing of that name
+// exists: never an existing file, never through a link, dangling or not.
+std::FILE* CreateExclusively(const std::string& path) {
+#ifdef _WIN32
+    const int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* file = _fdopen(fd, "wb");
+    if (!file) _close(fd);
+#else
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) close(fd);
+#endif
+    return file;
+}
+
+bool WriteAll(std::FILE* file, std::string_view bytes) {
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool flushed = std::fflush(file) == 0;
     const bool closed = std::fclose(file) == 0;
     return written && flushed && closed;
 }
 
-// A name beside target that is not taken yet, as far as can be seen; where
-// nothing can be seen, the write to it fails and says so.
-std::string FreeTempName(const std::string& target) {
-    std::string candidate = target + ".new";
-    std::error_code ec;
-    for (int n = 1; n < 100 && fs::exists(candidate, ec) && !ec; ++n) {
-        candidate = target + ".new" + std::to_string(n);
+// A new temporary file beside target, created exclusively: the first free one
+// of target.new, target.new1, ... target.new99. Null, with temp empty, when
+// none can be created.
+std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temp) {
+    for (int n = 0; n < 100; ++n) {
+        temp = target + ".new" + (n == 0 ? std::string() : std::to_string(n));
+        if (std::FILE* file = CreateExclusively(temp)) return file;
+        if (errno != EEXIST) break;
     }
-    return candidate;
+    temp.clear();
+    return nullptr;
 }
 
 // bytes into the file at path, all or nothing: the old file stays whole until
@@ -213,8 +245,10 @@ bool ReplaceFileContent(const std::string& path, std::string_view bytes, bool ex
         target = fs::canonical(path, ec).string();
         if (ec) return false;
     }
-    const std::string temp = FreeTempName(target);
-    if (!WriteNewFile(temp, bytes)) {
+    std::string temp;
+    std::FILE* file = CreateTemporaryBeside(target, temp);
+    if (!file) return false;
+    if (!WriteAll(file, bytes)) {
         fs::remove(temp, ec);
         return false;
     }

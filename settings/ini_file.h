@@ -32,6 +32,10 @@ namespace tidewick {
 // The longest value a read gives: a 255-byte buffer less its NUL.
 constexpr std::size_t kIniValueMax = 254;
 
+// The largest file taken for a settings file. Ours holds nine short keys; a
+// larger file is read as unreadable (the defaults) and never rewritten.
+constexpr std::size_t kIniFileMax = 1024 * 1024;
+
 // The value of key in section. A value enclosed in a matching pair of single
 // or double quotes loses them. When the section or the key is missing, or the
 // key has no "=", defaultText stands in, its trailing spaces dropped and its
@@ -64,17 +68,20 @@ bool IniWriteAccepted(std::string_view section, std::string_view key, std::strin
 std::optional<std::string> IniSetString(std::string_view text, std::string_view section,
                                         std::string_view key, std::string_view value);
 
-// IniGetString over the file at path. A missing or unreadable file, or one in
-// UTF-16, reads as an empty text.
+// IniGetString over the file at path. A missing or unreadable file, one that
+// is not a regular file, one larger than kIniFileMax, or one in UTF-16, reads
+// as an empty text.
 std::string IniReadString(std::string_view section, std::string_view key,
                           std::string_view defaultText, const std::string& path);
 
 // IniSetString on the file at path, creating the file when it is missing.
 // true when the file holds the value afterwards. false, with the file as it
-// was, when the write is not accepted, the file cannot be read, is in UTF-16
-// or cannot be written in place, or the new content cannot be stored: it goes
-// to a new file beside the old one, which replaces the old one only when
-// complete.
+// was, when the write is not accepted, the file cannot be read (as
+// IniReadString says), is in UTF-16 or cannot be written in place, or the new
+// content cannot be stored: it goes to a new file beside the old one, created
+// exclusively (never an existing file, never through a link) as path.new or
+// the first free of path.new1 to path.new99, which replaces the old one only
+// when complete.
 bool IniWriteString(std::string_view section, std::string_view key, std::string_view value,
                     const std::string& path);
 

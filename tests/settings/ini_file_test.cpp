@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using namespace std::string_view_literals;
+using test::Exists;
 using test::ReadBytes;
 using test::TempDir;
 using test::Visible;
@@ -349,6 +350,55 @@ TEST_F(IniFileTest, Utf16FileIsLeftAlone) {
     EXPECT_EQ(Visible(ReadBytes(path)), Visible(utf16));
 }
 
+TEST_F(IniFileTest, AFileBeyondTheLimitIsReadAsUnreadableAndLeftAlone) {
+    const std::string path = Path("tidewick.ini");
+    const std::string head = "[Settings]\r\nLeftMargin=1\r\n";
+    std::string fits = head + ";" + std::string(kIniFileMax - head.size() - 3, 'x') + "\r\n";
+    ASSERT_EQ(fits.size(), kIniFileMax);
+    WriteBytes(path, fits);
+    EXPECT_EQ(IniReadString("Settings", "LeftMargin", "7", path), "1") << "a file of the limit's size is read";
+
+    WriteBytes(path, head);
+    fs::resize_file(path, kIniFileMax + 1);  // sparse where the file system allows
+    EXPECT_EQ(IniReadString("Settings", "LeftMargin", "7", path), "7");
+    EXPECT_FALSE(IniWriteString("Settings", "LeftMargin", "5", path));
+    EXPECT_EQ(fs::file_size(path), kIniFileMax + 1) << "never truncated";
+    EXPECT_EQ(ReadBytes(path).substr(0, head.size()), head);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"tidewick.ini"});
+}
+
+struct HostileFileCase {
+    const char* why;
+    std::string bytes;
+    std::string leftMargin;  // what a read of LeftMargin gives, default "7"
+};
+
+const HostileFileCase kHostileFiles[] = {
+    {"NUL bytes only", std::string(4096, '\0'), "7"},
+    {"NUL bytes around the section", std::string(10, '\0') + "\r\n[Settings]\r\nLeftMargin=3\0junk\r\n" +
+                                         std::string(10, '\0'), "3"},
+    {"every byte value, then the section", [] {
+         std::string all;
+         for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+         return all + "\r\n[Settings]\r\nLeftMargin=4\r\nRightMargin=70\r\n";
+     }(), "4"},
+    {"a line longer than any buffer", "[Settings]\r\nLeftMargin=" + std::string(100000, '9') + "\r\n",
+     std::string(kIniValueMax, '9')},
+};
+
+TEST_F(IniFileTest, BinaryFilesReadWithoutHarmAndTakeAWrite) {
+    const std::string path = Path("tidewick.ini");
+    for (const HostileFileCase& c : kHostileFiles) {
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(IniReadString("Settings", "LeftMargin", "7", path), c.leftMargin) << c.why;
+        const std::string right = IniReadString("Settings", "RightMargin", "78", path);
+        EXPECT_TRUE(IniWriteString("Settings", "LeftMargin", "5", path)) << c.why;
+        EXPECT_EQ(IniReadString("Settings", "LeftMargin", "7", path), "5") << c.why;
+        EXPECT_EQ(IniReadString("Settings", "RightMargin", "78", path), right) << c.why << ": other keys untouched";
+        EXPECT_EQ(Listing(), std::vector<std::string>{"tidewick.ini"}) << c.why;
+    }
+}
+
 // Whether files without write permission still open for writing here, as
 // they do for an administrator.
 bool PermissionsBindUs(const std::string& probe) {
@@ -381,6 +431,37 @@ TEST_F(IniFileTest, WriteKeepsTheFilesPermissions) {
     fs::permissions(path, perms);
     ASSERT_TRUE(IniWriteString("Settings", "LeftMargin", "5", path));
     EXPECT_EQ(fs::status(path).permissions(), perms);
+}
+
+TEST_F(IniFileTest, WriteNeverFollowsALinkAtItsTemporaryName) {
+    const std::string path = Path("tidewick.ini");
+    const std::string victim = Path("victim");
+    fs::create_symlink(victim, path + ".new");  // dangling
+    ASSERT_TRUE(IniWriteString("Settings", "LeftMargin", "5", path));
+    EXPECT_FALSE(Exists(victim)) << "nothing written through the link";
+    EXPECT_TRUE(fs::is_symlink(path + ".new"));
+    EXPECT_FALSE(fs::is_symlink(path)) << "the link did not become the settings file";
+    EXPECT_EQ(Visible(ReadBytes(path)), Visible("[Settings]\r\nLeftMargin=5\r\n"));
+
+    WriteBytes(victim, "kept");
+    ASSERT_TRUE(IniWriteString("Settings", "LeftMargin", "6", path));
+    EXPECT_EQ(ReadBytes(victim), "kept") << "nor through a link to an existing file";
+}
+
+TEST_F(IniFileTest, AnUnreadableFileGivesTheDefaultAndIsNotRewritten) {
+    const std::string path = Path("tidewick.ini");
+    WriteBytes(path, "[Settings]\r\nLeftMargin=1\r\n");
+    fs::permissions(path, fs::perms::none);
+    std::FILE* probe = std::fopen(path.c_str(), "rb");
+    if (probe != nullptr) {
+        std::fclose(probe);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        GTEST_SKIP() << "this user (root) reads files without read permission";
+    }
+    EXPECT_EQ(IniReadString("Settings", "LeftMargin", "7", path), "7");
+    EXPECT_FALSE(IniWriteString("Settings", "LeftMargin", "5", path));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Visible(ReadBytes(path)), Visible("[Settings]\r\nLeftMargin=1\r\n"));
 }
 
 TEST_F(IniFileTest, WriteThroughALinkChangesTheFileItNames) {

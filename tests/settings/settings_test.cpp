@@ -239,5 +239,31 @@ TEST_F(SettingsFileTest, WriteOntoADirectoryChangesNothing) {
     EXPECT_EQ(ReadIntSetting(kSettingsSection, "LeftMargin", 11, directory.string()), 11);
 }
 
+// Files no settings writer made: every reader still gets a number, and a
+// write still lands and reads back, here and with the profile functions.
+struct HostileCase {
+    const char* why;
+    std::string bytes;
+    std::int32_t leftMargin;  // what LeftMargin reads as, default 11
+};
+
+const HostileCase kHostileCases[] = {
+    {"NUL bytes only", std::string(4096, '\0'), 11},
+    {"binary bytes, then the section", std::string("\x01\x02\xFF\xFE\x80\x00\x1A junk\r\n", 14) +
+                                           "[Settings]\r\nLeftMargin=3\r\n", 3},
+    {"a value of a thousand digits", "[Settings]\r\nLeftMargin=" + std::string(1000, '7') + "\r\n",
+     SettingTextToInt(std::string(254, '7'))},
+};
+
+TEST_F(SettingsFileTest, FilesNoWriterMadeReadAndTakeAWrite) {
+    for (const HostileCase& c : kHostileCases) {
+        const std::string path = FileWith(c.bytes);
+        EXPECT_EQ(ReadIntSetting(kSettingsSection, "LeftMargin", 11, path), c.leftMargin) << c.why;
+        EXPECT_EQ(ReadIntSetting(kSettingsSection, "Spaces1Tab", 12, path), 12) << c.why;
+        WriteIntSetting(kSettingsSection, "LeftMargin", 5, path);
+        EXPECT_EQ(ReadIntSetting(kSettingsSection, "LeftMargin", 11, path), 5) << c.why;
+    }
+}
+
 }  // namespace
 }  // namespace tidewick
