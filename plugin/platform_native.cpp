@@ -2,6 +2,11 @@
 #include <cstdint>
 
 #include "plugin/platform.h"
+#include "ui/plugin_app.h"
+
+// The shared library's load and unload steps, as DllMain runs them on Windows.
+__attribute__((constructor)) static void StartModule() { tidewick::TheApp().Startup(); }
+__attribute__((destructor)) static void StopModule() { tidewick::TheApp().Shutdown(); }
 
 namespace tidewick {
 

@@ -1,12 +1,11 @@
-// The Windows side of the module: its handle, cursors, icons and the
-// system's own OEM/ANSI conversion.
+// The Windows side of the module: its entry point, cursors, icons, dialogs
+// and the system's own OEM/ANSI conversion.
 #include <windows.h>
 
 #include "plugin/platform.h"
+#include "ui/win32_ui.h"
 
 namespace {
-
-HINSTANCE g_module = nullptr;
 
 void OemToAnsiInPlace(std::string& text) {
     // A text holds no NUL, so the C string is the whole text.
@@ -20,11 +19,16 @@ void AnsiToOemInPlace(std::string& text) {
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        g_module = module;
-        DisableThreadLibraryCalls(module);
+    switch (reason) {
+        case DLL_PROCESS_ATTACH:
+            DisableThreadLibraryCalls(module);
+            return tidewick::StartUi(module);
+        case DLL_PROCESS_DETACH:
+            tidewick::StopUi();
+            return TRUE;
+        default:
+            return TRUE;
     }
-    return TRUE;
 }
 
 namespace tidewick {
@@ -34,7 +38,7 @@ void ShowBusyCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
 void ShowArrowCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
 
 void* LoadModuleIcon(int resourceId) {
-    return LoadIconA(g_module, MAKEINTRESOURCEA(resourceId));
+    return LoadIconA(ModuleInstance(), MAKEINTRESOURCEA(resourceId));
 }
 
 const CodePageConversion& PlatformCodePages() {
@@ -42,6 +46,6 @@ const CodePageConversion& PlatformCodePages() {
     return windows;
 }
 
-Dialogs* PlatformDialogs() { return nullptr; }
+Dialogs* PlatformDialogs() { return &Win32Dialogs(); }
 
 }  // namespace tidewick

@@ -1,0 +1,54 @@
+#include "ui/number_prompt.h"
+
+#include "resources/resource_ids.h"
+#include "settings/settings.h"
+#include "ui/read_back.h"
+
+namespace tidewick {
+
+const NumberPromptText& PromptText(NumberPromptMode mode) {
+    static const NumberPromptText kTexts[] = {
+        {"Add Indents", "Number of spaces to indent each line:", "AddIndentsLast"},
+        {"Remove Indents", "Number of spaces to remove from each line:", "RemoveIndentsLast"},
+        {"Number Lines", "Start numbering from:", "NumberLinesLast"},
+        {"Tabs to Spaces (All)", "Number of Spaces in 1 Tab:", "Spaces1Tab"},
+        {"Spaces to Tabs (All)", "Number of Spaces in 1 Tab:", "Spaces1Tab"},
+    };
+    const auto index = static_cast<std::int32_t>(mode) - 1;
+    // Every caller passes a mode of the table; anything else gets the first.
+    return kTexts[index >= 0 && index < 5 ? index : 0];
+}
+
+void NumberPrompt::Open() {
+    const NumberPromptText& text = PromptText(dialog_.Mode);
+    window_.SetCaption(text.Caption);
+    window_.SetText(IDC_NUMBER_LABEL, text.Label);
+    dialog_.Value = ReadIntSetting(kSettingsSection, text.Key, 0, dialog_.SettingsPath);
+    window_.SetText(IDC_NUMBER, FieldText(dialog_.Value));
+    window_.FocusAndSelectAll(IDC_NUMBER);
+}
+
+void NumberPrompt::Ok() {
+    // The field cannot change between the read-back and the closing step, so
+    // the first result serves both and a bad entry is reported once.
+    const bool valid = ReadBackField();
+    WriteIntSetting(kSettingsSection, PromptText(dialog_.Mode).Key, dialog_.Value, dialog_.SettingsPath);
+    dialog_.Confirmed = 1;
+    if (valid) window_.End();
+}
+
+void NumberPrompt::Cancel() {
+    dialog_.Confirmed = 0;
+    if (ReadBackField()) window_.End();
+}
+
+void NumberPrompt::CloseRequest() {
+    dialog_.Confirmed = 0;
+    window_.End();
+}
+
+bool NumberPrompt::ReadBackField() {
+    return ReadBackIntField(window_, IDC_NUMBER, dialog_.Value, kFieldMin, kFieldMax);
+}
+
+}  // namespace tidewick

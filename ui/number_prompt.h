@@ -1,0 +1,44 @@
+// The number prompt's behaviour, apart from any window: what opening, OK,
+// Cancel and a close request do to the dialog's struct, its controls and
+// the settings file.
+#pragma once
+
+#include "ui/dialog_window.h"
+#include "ui/dialogs.h"
+
+namespace tidewick {
+
+struct NumberPromptText {
+    const char* Caption;
+    const char* Label;
+    const char* Key;  // in section "Settings"; absent means 0
+};
+
+// The caption, label and settings key of a prompt; both tab-width prompts
+// share "Spaces1Tab".
+const NumberPromptText& PromptText(NumberPromptMode mode);
+
+class NumberPrompt {
+public:
+    // dialog.Mode and dialog.SettingsPath are set by the caller.
+    NumberPrompt(NumberDialog& dialog, DialogWindow& window) : dialog_(dialog), window_(window) {}
+
+    // Caption and label from the mode, the remembered number in the field,
+    // focused and selected.
+    void Open();
+    // Reads the field back, writes the number (even one that failed the
+    // check) and ends only when the field was valid.
+    void Ok();
+    // Writes nothing; ends only when the field reads back valid.
+    void Cancel();
+    // The window system's close request: cancelled at once, nothing read.
+    void CloseRequest();
+
+private:
+    bool ReadBackField();
+
+    NumberDialog& dialog_;
+    DialogWindow& window_;
+};
+
+}  // namespace tidewick

@@ -1,0 +1,134 @@
+#include "ui/options_form.h"
+
+#include "resources/resource_ids.h"
+#include "settings/settings.h"
+#include "ui/read_back.h"
+
+namespace tidewick {
+
+namespace {
+
+constexpr char kOnTheFlyCaption[] = "Paragraph Formatting (Settings on the Fly)";
+constexpr char kConfigureCaption[] = "Reformatting Options";
+
+constexpr int kAlignButtons[] = {IDC_ALIGN_LEFT, IDC_ALIGN_CENTER, IDC_ALIGN_RIGHT};
+
+}  // namespace
+
+void OptionsForm::Open() {
+    const std::string& path = dialog_.SettingsPath;
+    if (dialog_.OnTheFly == 1) {
+        window_.SetCaption(kOnTheFlyCaption);
+    } else {
+        window_.SetCaption(kConfigureCaption);
+        window_.SetEnabled(IDC_REFORMAT, false);
+    }
+
+    dialog_.AlignType = ReadIntSetting(kSettingsSection, "AlignType", 1, path);
+    const int aligned = dialog_.AlignType == 2   ? IDC_ALIGN_RIGHT
+                        : dialog_.AlignType == 3 ? IDC_ALIGN_CENTER
+                                                 : IDC_ALIGN_LEFT;
+    for (int button : kAlignButtons) window_.SetChecked(button, button == aligned);
+    const bool left = aligned == IDC_ALIGN_LEFT;
+
+    dialog_.HI = ReadIntSetting(kSettingsSection, "HI", 0, path);
+    window_.SetChecked(IDC_HANGING_ON, dialog_.HI == 1);
+    window_.SetEnabled(IDC_HANGING_ON, left);
+    window_.SetEnabled(IDC_HANGING_INDENT, left && dialog_.HI == 1);
+
+    dialog_.RightMargin = ReadIntSetting(kSettingsSection, "RightMargin", kDialogRightMargin, path);
+    window_.SetText(IDC_RIGHT_MARGIN, FieldText(dialog_.RightMargin));
+    dialog_.LeftMargin = ReadIntSetting(kSettingsSection, "LeftMargin", 0, path);
+    window_.SetText(IDC_LEFT_MARGIN, FieldText(dialog_.LeftMargin));
+    dialog_.HangingIndent = ReadIntSetting(kSettingsSection, "HangingIndent", 0, path);
+    window_.SetText(IDC_HANGING_INDENT, FieldText(dialog_.HangingIndent));
+
+    window_.FocusAndSelectAll(IDC_LEFT_MARGIN);
+}
+
+void OptionsForm::Command(int control) {
+    switch (control) {
+        case IDC_HANGING_ON: ToggleHangingIndent(); break;
+        case IDC_ALIGN_LEFT:
+        case IDC_ALIGN_CENTER:
+        case IDC_ALIGN_RIGHT: ChooseAlignment(control); break;
+        case IDC_REFORMAT:
+            if (dialog_.OnTheFly == 1) Reformat();
+            break;
+        case IDC_SAVE: Save(); break;
+        case IDC_CLOSE: Close(); break;
+        case IDC_ABOUT:
+            if (showAbout_) showAbout_();
+            break;
+        default: break;
+    }
+}
+
+void OptionsForm::CloseRequest() {
+    ReadBackFields();
+    dialog_.ReformatChosen = 0;
+    window_.End();
+}
+
+// The three fields in their fixed order; the first failure stops it, so the
+// fields after it keep their previous values. The hanging indent field is
+// checked even while it is disabled.
+bool OptionsForm::ReadBackFields() {
+    return ReadBackIntField(window_, IDC_HANGING_INDENT, dialog_.HangingIndent, kFieldMin, kFieldMax) &&
+           ReadBackIntField(window_, IDC_LEFT_MARGIN, dialog_.LeftMargin, kFieldMin, kFieldMax) &&
+           ReadBackIntField(window_, IDC_RIGHT_MARGIN, dialog_.RightMargin, kFieldMin, kFieldMax);
+}
+
+void OptionsForm::ToggleHangingIndent() {
+    ReadBackFields();
+    const bool on = !window_.IsChecked(IDC_HANGING_ON);
+    window_.SetChecked(IDC_HANGING_ON, on);
+    window_.SetEnabled(IDC_HANGING_INDENT, on);
+}
+
+void OptionsForm::ChooseAlignment(int button) {
+    ReadBackFields();
+    if (window_.IsChecked(button)) return;
+    for (int other : kAlignButtons) window_.SetChecked(other, other == button);
+    const bool left = button == IDC_ALIGN_LEFT;
+    // Leaving Left keeps the check box's mark, so coming back restores it.
+    window_.SetEnabled(IDC_HANGING_ON, left);
+    window_.SetEnabled(IDC_HANGING_INDENT, left && window_.IsChecked(IDC_HANGING_ON));
+}
+
+std::int32_t OptionsForm::CheckedAlignment() const {
+    if (window_.IsChecked(IDC_ALIGN_RIGHT)) return 2;
+    if (window_.IsChecked(IDC_ALIGN_CENTER)) return 3;
+    return 1;
+}
+
+// The fields cannot change between the read-back and the closing step, so
+// the first result serves both and a bad field is reported once.
+void OptionsForm::Reformat() {
+    const bool valid = ReadBackFields();
+    dialog_.AlignType = CheckedAlignment();
+    dialog_.HI = window_.IsChecked(IDC_HANGING_ON) ? 1 : 0;
+    dialog_.ReformatChosen = 1;
+    if (valid) window_.End();
+}
+
+// Writes all five keys, in the order the opening reads them, whatever the
+// read-back found: a field that failed keeps the value it had.
+void OptionsForm::Save() {
+    const std::string& path = dialog_.SettingsPath;
+    ReadBackFields();
+    dialog_.AlignType = CheckedAlignment();
+    WriteIntSetting(kSettingsSection, "AlignType", dialog_.AlignType, path);
+    dialog_.HI = window_.IsChecked(IDC_HANGING_ON) ? 1 : 0;
+    WriteIntSetting(kSettingsSection, "HI", dialog_.HI, path);
+    WriteIntSetting(kSettingsSection, "RightMargin", dialog_.RightMargin, path);
+    WriteIntSetting(kSettingsSection, "LeftMargin", dialog_.LeftMargin, path);
+    WriteIntSetting(kSettingsSection, "HangingIndent", dialog_.HangingIndent, path);
+}
+
+void OptionsForm::Close() {
+    dialog_.ReformatChosen = 0;
+    if (ReadBackFields()) window_.End();
+}
+
+}  // namespace tidewick
