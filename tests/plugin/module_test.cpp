@@ -367,7 +367,9 @@ TEST_F(ModuleTest, NullRecordsFailWithoutACrash) {
     EXPECT_EQ(M().TranslateFile(nullptr, &info, &noName, nullptr, &output, nullptr), ResultFailed);
 }
 
-TEST_F(ModuleTest, TranslatorsThatNeedADialogFailUntilTheModuleHasDialogs) {
+#ifndef _WIN32
+// The Windows module shows real dialogs here; the dialog tests drive them.
+TEST_F(ModuleTest, TranslatorsThatNeedADialogFailWhereTheModuleHasNone) {
     Init(dir.Path().string());
     const std::string in = dir.File("in.txt"), out = dir.File("out.txt");
     WriteBytes(in, "text");
@@ -379,6 +381,7 @@ TEST_F(ModuleTest, TranslatorsThatNeedADialogFailUntilTheModuleHasDialogs) {
     EXPECT_EQ(M().PluginConfig(nullptr, nullptr), ResultOk);
     EXPECT_EQ(M().PluginFinish(nullptr), ResultOk);
 }
+#endif
 
 }  // namespace
 }  // namespace tidewick
