@@ -6,7 +6,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 #include <climits>
+#include <cstdlib>
 #endif
+
+#include <vector>
 
 namespace tidewick {
 namespace {
@@ -47,7 +50,7 @@ bool Resolve(void* module, const char* name, F& target, std::string& error) {
 std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::string& error) {
     void* handle = OpenLibrary(path, error);
     if (handle == nullptr) return nullptr;
-    std::unique_ptr<PluginModule> module(new PluginModule(handle));
+    std::unique_ptr<PluginModule> module(new PluginModule(handle, path));
     if (Resolve(handle, "ems_plugin_version", module->PluginVersion, error) &&
         Resolve(handle, "ems_plugin_init", module->PluginInit, error) &&
         Resolve(handle, "ems_translator_info", module->TranslatorInfo, error) &&
@@ -65,6 +68,30 @@ PluginModule::~PluginModule() {
     FreeLibrary(static_cast<HMODULE>(handle_));
 #else
     dlclose(handle_);
+#endif
+}
+
+std::string PluginModule::FileVersion() const {
+#ifdef _WIN32
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path_.c_str(), &ignored);
+    if (size == 0) return "";
+    std::vector<char> data(size);
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!GetFileVersionInfoA(path_.c_str(), 0, size, data.data()) ||
+        !VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length) || fixed == nullptr ||
+        length < sizeof(VS_FIXEDFILEINFO))
+        return "";
+    return std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionMS)) +
+           "." + std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionLS));
+#else
+    char* real = realpath(path_.c_str(), nullptr);
+    if (real == nullptr) return "";
+    const std::string file(real);
+    std::free(real);
+    const std::size_t at = file.rfind(".so.");
+    return at != std::string::npos && file.find('/', at) == std::string::npos ? file.substr(at + 4) : "";
 #endif
 }
 

@@ -26,9 +26,19 @@ public:
     EmsPluginFinish PluginFinish = nullptr;
     EmsFree Free = nullptr;
 
+    // The path the module was loaded from.
+    const std::string& Path() const { return path_; }
+
+    // The module file's own version: the file version of its version
+    // resource on Windows ("1.1.0.0"), elsewhere the version in the name of
+    // the file that path leads to (libtidewick.so.1.1.0 gives "1.1.0").
+    // Empty when it has none.
+    std::string FileVersion() const;
+
 private:
-    explicit PluginModule(void* handle) : handle_(handle) {}
+    PluginModule(void* handle, std::string path) : handle_(handle), path_(std::move(path)) {}
     void* handle_;
+    std::string path_;
 };
 
 // The module's file name in this build: tidewick.dll or libtidewick.so.

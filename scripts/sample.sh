@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: reformats the sample message with "Left Align" through the
 # real tidewick.dll, loaded by tidewick.exe under Wine, and prints the result.
+# It also builds the native host and module in a release configuration.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -14,9 +15,16 @@ if ! can_run_win32; then
   name=win64
 fi
 dir=$build_root/$name
+# The first run in a new Wine prefix sets it up and says so; do that quietly.
+"$dir/wine-run" "$dir/bin/tidewick.exe" --help >/dev/null 2>&1 || true
 mkdir -p "$dir/sample-config"
 status=0
 "$dir/wine-run" "$dir/bin/tidewick.exe" --config-dir "$dir/sample-config" \
   run "Left Align" "$root/samples/message.txt" || status=$?
 stop_wine "$name"
+
+configure release -DCMAKE_BUILD_TYPE=Release
+build release tidewick_host
+echo "sample: the Windows host is $dir/bin/tidewick.exe (run it with $dir/wine-run)," \
+     "the native host $build_root/release/bin/tidewick" >&2
 exit $status

@@ -1,0 +1,379 @@
+#include "host/command_line.h"
+
+#include <algorithm>
+
+#include "host/names.h"
+
+namespace tidewick::host {
+namespace {
+
+constexpr unsigned Bit(CommandId c) { return 1u << static_cast<unsigned>(c); }
+constexpr unsigned kEveryCommand = Bit(CommandId::Help) | Bit(CommandId::List) | Bit(CommandId::Run) | Bit(CommandId::Config);
+
+constexpr unsigned Bit(TranslatorDialog d) { return 1u << static_cast<unsigned>(d); }
+constexpr unsigned kAnyTranslator = 0;
+constexpr unsigned kWithDialog = Bit(TranslatorDialog::Number) | Bit(TranslatorDialog::Options);
+
+struct CommandRow {
+    CommandId Id;
+    const char* Name;
+    const char* Operands;
+    std::size_t MinOperands, MaxOperands;
+    const char* Summary;
+};
+
+const CommandRow kCommands[] = {
+    {CommandId::List, "list", "", 0, 0, "the translators: id, short name and name"},
+    {CommandId::Run, "run", "TRANSLATOR INPUT [OUTPUT]", 2, 2 + 1,
+     "translate INPUT into OUTPUT; - is standard\n"
+     "input or output, and so is a missing OUTPUT"},
+    {CommandId::Config, "config", "", 0, 0, "the module's formatting options"},
+    {CommandId::Help, "help", "[COMMAND]", 0, 1, "this help, or the help of COMMAND"},
+};
+
+struct OptionRow {
+    OptionId Id;
+    char Short;             // 0: none
+    const char* Long;
+    const char* Value;      // the value's name in the help; null: takes none
+    unsigned Commands;      // where it applies
+    unsigned Dialogs;       // with run: the translators' dialogs it needs; 0: any translator
+    bool Listed;            // shown in the help
+    const char* Help;
+};
+
+// The dialog answers are parsed and checked here already; they are listed
+// once the host can hand them to the module's dialogs.
+const OptionRow kOptions[] = {
+    {OptionId::Help, 'h', "help", nullptr, kEveryCommand, kAnyTranslator, true,
+     "print this help (or the command's) and exit"},
+    {OptionId::Version, 'V', "version", nullptr, kEveryCommand, kAnyTranslator, true,
+     "print the host's version, the module's path\n"
+     "and versions, and exit"},
+    {OptionId::ConfigDir, 0, "config-dir", "DIR", kEveryCommand, kAnyTranslator, true,
+     "the configuration directory for the module,\n"
+     "which keeps tidewick.ini there (created when\n"
+     "missing; the default is below)"},
+    {OptionId::Plugin, 0, "plugin", "PATH", kEveryCommand, kAnyTranslator, true,
+     "the module to load (default: the one beside\n"
+     "or installed with this program)"},
+    {OptionId::Crlf, 0, "crlf", nullptr, Bit(CommandId::Run), kAnyTranslator, true,
+     "with an input whose lines end in LF alone,\n"
+     "keep the module's CR LF in the result"},
+    {OptionId::Number, 0, "number", "N", Bit(CommandId::Run), Bit(TranslatorDialog::Number), false,
+     "answer the number prompt with N"},
+    {OptionId::Cancel, 0, "cancel", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config), kWithDialog, false,
+     "leave the dialog with Cancel or Close"},
+    {OptionId::LeftMargin, 0, "left-margin", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
+     Bit(TranslatorDialog::Options), false, "the left margin"},
+    {OptionId::RightMargin, 0, "right-margin", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
+     Bit(TranslatorDialog::Options), false, "the right margin"},
+    {OptionId::HangingIndent, 0, "hanging-indent", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
+     Bit(TranslatorDialog::Options), false, "the hanging indent, switched on"},
+    {OptionId::NoHangingIndent, 0, "no-hanging-indent", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config),
+     Bit(TranslatorDialog::Options), false, "the hanging indent switched off"},
+    {OptionId::Align, 0, "align", "WHERE", Bit(CommandId::Run) | Bit(CommandId::Config),
+     Bit(TranslatorDialog::Options), false, "left, right or center"},
+    {OptionId::Save, 0, "save", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config),
+     Bit(TranslatorDialog::Options), false, "store the options in tidewick.ini"},
+    {OptionId::Show, 0, "show", nullptr, Bit(CommandId::Config), kAnyTranslator, false,
+     "print the settings as the module reads them"},
+};
+
+struct ExitRow {
+    int Code;
+    const char* Meaning;
+};
+
+const ExitRow kExitStatuses[] = {
+    {0, "success"},
+    {1, "the module could not translate (out of memory, or it failed)"},
+    {5, "the input cannot be read"},
+    {11, "the translation was cancelled in a dialog"},
+    {kExitUsage, "wrong usage"},
+    {kExitNoModule, "the module cannot be loaded"},
+    {kExitHostIo, "the host's own input or output failed (standard streams, the\n"
+                  "result file, temporary files)"},
+};
+
+const CommandRow* FindCommand(CommandId id) {
+    for (const CommandRow& c : kCommands)
+        if (c.Id == id) return &c;
+    return nullptr;
+}
+
+const CommandRow* FindCommand(const std::string& name) {
+    for (const CommandRow& c : kCommands)
+        if (name == c.Name) return &c;
+    return nullptr;
+}
+
+const OptionRow& Row(OptionId id) {
+    for (const OptionRow& o : kOptions)
+        if (o.Id == id) return o;
+    return kOptions[0];
+}
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string LongName(OptionId id) { return std::string("--") + Row(id).Long; }
+
+std::string Suggestion(const std::vector<std::string>& candidates, const std::string& wanted) {
+    const auto near = Nearest(candidates, wanted);
+    return near ? "; did you mean " + Quoted(*near) + "?" : "";
+}
+
+std::string UnknownCommand(const std::string& name) {
+    std::vector<std::string> names;
+    for (const CommandRow& c : kCommands) names.push_back(c.Name);
+    return "unknown command " + Quoted(name) + Suggestion(names, name);
+}
+
+// Stores an option's value in line; false with error for a value it refuses.
+bool Apply(const OptionRow& row, const std::string& value, CommandLine& line, std::string& error) {
+    DialogAnswers& answers = line.Answers;
+    switch (row.Id) {
+        case OptionId::Help: line.Help = true; break;
+        case OptionId::Version: line.Version = true; break;
+        case OptionId::ConfigDir: line.ConfigDir = value; break;
+        case OptionId::Plugin: line.PluginPath = value; break;
+        case OptionId::Crlf: line.Crlf = true; break;
+        case OptionId::Number: answers.Number = value; break;
+        case OptionId::Cancel: answers.Cancel = true; break;
+        case OptionId::LeftMargin: answers.LeftMargin = value; break;
+        case OptionId::RightMargin: answers.RightMargin = value; break;
+        case OptionId::HangingIndent: answers.HangingIndent = value; break;
+        case OptionId::NoHangingIndent: answers.NoHangingIndent = true; break;
+        case OptionId::Save: answers.Save = true; break;
+        case OptionId::Show: line.Show = true; break;
+        case OptionId::Align:
+            if (value == "left") answers.AlignType = 1;
+            else if (value == "right") answers.AlignType = 2;
+            else if (value == "center") answers.AlignType = 3;
+            else {
+                error = "invalid value " + Quoted(value) + " for '--align': left, right or center" +
+                        Suggestion({"left", "right", "center"}, value);
+                return false;
+            }
+            break;
+    }
+    if (!line.Has(row.Id)) line.Given.push_back(row.Id);
+    return true;
+}
+
+// Reads the value of row when it takes one: from inline (after '=') or the
+// next argument. False with error when it is missing or not wanted.
+bool TakeValue(const OptionRow& row, const std::string& shownName, const std::optional<std::string>& inlineValue,
+               const std::vector<std::string>& args, std::size_t& i, std::string& value, std::string& error) {
+    if (row.Value == nullptr) {
+        if (inlineValue) {
+            error = "option " + Quoted(shownName) + " takes no value";
+            return false;
+        }
+        return true;
+    }
+    if (inlineValue) {
+        value = *inlineValue;
+        return true;
+    }
+    if (i + 1 >= args.size()) {
+        error = "option " + Quoted(shownName) + " needs a value (" + row.Value + ")";
+        return false;
+    }
+    value = args[++i];
+    return true;
+}
+
+bool ParseLong(const std::vector<std::string>& args, std::size_t& i, CommandLine& line, std::string& error) {
+    const std::string& arg = args[i];
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    const std::optional<std::string> inlineValue =
+        eq == std::string::npos ? std::nullopt : std::optional<std::string>(arg.substr(eq + 1));
+    for (const OptionRow& row : kOptions) {
+        if (name != row.Long) continue;
+        std::string value;
+        return TakeValue(row, "--" + name, inlineValue, args, i, value, error) && Apply(row, value, line, error);
+    }
+    std::vector<std::string> names;
+    for (const OptionRow& row : kOptions)
+        if (row.Listed) names.push_back(std::string("--") + row.Long);
+    error = "unrecognized option " + Quoted("--" + name) + Suggestion(names, "--" + name);
+    return false;
+}
+
+// A cluster of short options, -hV; the last may take a value, -xVALUE or -x VALUE.
+bool ParseShort(const std::vector<std::string>& args, std::size_t& i, CommandLine& line, std::string& error) {
+    const std::string arg = args[i];
+    for (std::size_t k = 1; k < arg.size(); ++k) {
+        const OptionRow* row = nullptr;
+        for (const OptionRow& r : kOptions)
+            if (r.Short != 0 && r.Short == arg[k]) row = &r;
+        if (row == nullptr) {
+            error = "invalid option -- " + Quoted(std::string(1, arg[k]));
+            return false;
+        }
+        std::string value;
+        std::optional<std::string> rest;
+        if (row->Value != nullptr && k + 1 < arg.size()) rest = arg.substr(k + 1);
+        if (!TakeValue(*row, std::string("-") + row->Short, rest, args, i, value, error) ||
+            !Apply(*row, value, line, error))
+            return false;
+        if (rest) break;
+    }
+    return true;
+}
+
+bool CheckCommand(CommandLine& line, std::string& error) {
+    if (line.Command == CommandId::Help && line.Operands.size() == 1) {
+        const CommandRow* topic = FindCommand(line.Operands[0]);
+        if (topic == nullptr) {
+            error = UnknownCommand(line.Operands[0]);
+            return false;
+        }
+        line.HelpTopic = topic->Id;
+    }
+    if (line.Help || line.Version) return true;
+    if (line.Command == CommandId::None) {
+        error = "no command given";
+        return false;
+    }
+    const CommandRow& command = *FindCommand(line.Command);
+    if (line.Operands.size() < command.MinOperands || line.Operands.size() > command.MaxOperands) {
+        error = std::string(command.Name) + (command.MaxOperands == 0 ? " takes no operands"
+                                                                      : std::string(" takes ") + command.Operands);
+        if (line.Operands.size() > command.MaxOperands)
+            error += "; unexpected " + Quoted(line.Operands[command.MaxOperands]);
+        return false;
+    }
+    for (OptionId id : line.Given) {
+        if ((Row(id).Commands & Bit(line.Command)) == 0) {
+            error = "option " + Quoted(LongName(id)) + " does not apply to " + Quoted(command.Name);
+            return false;
+        }
+    }
+    if (line.Answers.HangingIndent && line.Answers.NoHangingIndent) {
+        error = "options '--hanging-indent' and '--no-hanging-indent' exclude each other";
+        return false;
+    }
+    return true;
+}
+
+void AppendWrapped(std::string& out, std::size_t column, const std::string& head, const char* text) {
+    std::string line = head;
+    if (line.size() + 2 > column) {
+        out += line + "\n";
+        line.clear();
+    }
+    line.resize(column, ' ');
+    for (const char* p = text; *p != '\0'; ++p) {
+        line += *p;
+        if (*p == '\n') {
+            out += line;
+            line.assign(column, ' ');
+        }
+    }
+    out += line + "\n";
+}
+
+void AppendOptions(std::string& out, unsigned commands) {
+    for (const OptionRow& row : kOptions) {
+        if (!row.Listed || (row.Commands & commands) == 0) continue;
+        std::string head = row.Short != 0 ? std::string("  -") + row.Short + ", " : std::string("      ");
+        head += std::string("--") + row.Long;
+        if (row.Value != nullptr) head += std::string("=") + row.Value;
+        AppendWrapped(out, 24, head, row.Help);
+    }
+}
+
+const char kTranslatorHelp[] =
+    "TRANSLATOR is an id (2), a name (\"Left Align\") or a short name (left-align),\n"
+    "in any case; 'tidewick list' shows them all.\n";
+
+const char kLineEndHelp[] =
+    "The module reads and writes CR LF line ends, as mail programs do. An input\n"
+    "without any CR byte is taken for a Unix text: its LF line ends reach the\n"
+    "module as CR LF, and the result comes back with LF alone (unless --crlf).\n"
+    "Any other input, and its result, pass unchanged.\n";
+
+const char kConfigDirHelp[] =
+#ifdef _WIN32
+    "The configuration directory defaults to %APPDATA%\\Tidewick.\n";
+#else
+    "The configuration directory defaults to $XDG_CONFIG_HOME/tidewick, or\n"
+    "~/.config/tidewick.\n";
+#endif
+
+}  // namespace
+
+bool CommandLine::Has(OptionId option) const {
+    return std::find(Given.begin(), Given.end(), option) != Given.end();
+}
+
+bool CommandLine::HasAnswers() const {
+    for (OptionId id : Given)
+        if (Row(id).Dialogs != kAnyTranslator) return true;
+    return false;
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
+    line = CommandLine{};
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            if (!ParseLong(args, i, line, error)) return false;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            if (!ParseShort(args, i, line, error)) return false;
+        } else if (line.Command == CommandId::None) {
+            const CommandRow* command = FindCommand(arg);
+            if (command == nullptr) {
+                error = UnknownCommand(arg);
+                return false;
+            }
+            line.Command = command->Id;
+        } else {
+            line.Operands.push_back(arg);
+        }
+    }
+    return CheckCommand(line, error);
+}
+
+std::string CheckOptionsFor(const CommandLine& line, TranslatorDialog dialog, const std::string& translatorName) {
+    for (OptionId id : line.Given) {
+        const unsigned needs = Row(id).Dialogs;
+        if (needs != kAnyTranslator && (needs & Bit(dialog)) == 0)
+            return "option " + Quoted(LongName(id)) + " does not apply to " + Quoted(translatorName);
+    }
+    return "";
+}
+
+std::string HelpText(CommandId command) {
+    std::string out;
+    if (const CommandRow* row = FindCommand(command)) {
+        out += std::string("usage: tidewick ") + row->Name + " [OPTION]..." +
+               (*row->Operands != '\0' ? std::string(" ") + row->Operands : "") + "\n\n";
+        AppendWrapped(out, 2, "", row->Summary);
+        out += "\noptions:\n";
+        AppendOptions(out, Bit(command));
+        if (command == CommandId::Run) out += std::string("\n") + kTranslatorHelp + "\n" + kLineEndHelp;
+        return out;
+    }
+    out += "usage: tidewick [OPTION]... COMMAND [ARG]...\n"
+           "Runs the translators of the Tidewick plug-in module on text, as a mail\n"
+           "program does.\n\ncommands:\n";
+    for (const CommandRow& row : kCommands) {
+        if (row.Id == CommandId::Config) continue;  // listed once it can show the dialog's options
+        AppendWrapped(out, 34, std::string("  ") + row.Name + (*row.Operands != '\0' ? " " : "") + row.Operands,
+                      row.Summary);
+    }
+    out += "\noptions, before or after the command:\n";
+    AppendOptions(out, kEveryCommand);
+    out += std::string("\n") + kTranslatorHelp + "\n" + kLineEndHelp + "\n" + kConfigDirHelp + "\nexit status:\n";
+    for (const ExitRow& row : kExitStatuses) AppendWrapped(out, 6, "  " + std::to_string(row.Code), row.Meaning);
+    return out;
+}
+
+}  // namespace tidewick::host

@@ -1,0 +1,89 @@
+// The command line, GNU style: options before or after the command and its
+// operands, --opt=value or --opt value, -- to end the options. One table of
+// options serves the parser, the checks of where an option applies and the
+// help texts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tidewick::host {
+
+enum class CommandId { None, Help, List, Run, Config };
+
+enum class OptionId {
+    Help,
+    Version,
+    ConfigDir,
+    Plugin,
+    Crlf,
+    Number,
+    Cancel,
+    LeftMargin,
+    RightMargin,
+    HangingIndent,
+    NoHangingIndent,
+    Align,
+    Save,
+    Show,
+};
+
+// Answers to the module's dialogs given on the command line. They are meant
+// to reach a dialog as typed text and pressed buttons, so the numbers stay
+// text here: the module's own read-back judges them.
+struct DialogAnswers {
+    std::optional<std::string> Number;         // --number: typed into the number prompt
+    bool Cancel = false;                       // --cancel: Cancel (or Close) instead of OK (or Reformat)
+    std::optional<std::string> LeftMargin;     // --left-margin
+    std::optional<std::string> RightMargin;    // --right-margin
+    std::optional<std::string> HangingIndent;  // --hanging-indent: also ticks the check box
+    bool NoHangingIndent = false;              // --no-hanging-indent: clears the check box
+    std::optional<std::int32_t> AlignType;     // --align: 1 left, 2 right, 3 center
+    bool Save = false;                         // --save: Save before Reformat
+};
+
+struct CommandLine {
+    CommandId Command = CommandId::None;
+    std::vector<std::string> Operands;  // what follows the command, options taken out
+    CommandId HelpTopic = CommandId::None;  // for "help COMMAND"
+    bool Help = false;
+    bool Version = false;
+    bool Crlf = false;
+    bool Show = false;
+    std::optional<std::string> ConfigDir;
+    std::optional<std::string> PluginPath;
+    DialogAnswers Answers;
+    std::vector<OptionId> Given;  // each option given, once, in the order first given
+
+    bool Has(OptionId option) const;
+    // True when any dialog answer was given.
+    bool HasAnswers() const;
+};
+
+// Parses the arguments that follow the program's name. False on wrong usage,
+// with error the message (without the program's name).
+//   {"run", "2", "in.txt", "--crlf"}       -> Run {"2", "in.txt"}, Crlf
+//   {"--config-dir=d", "list"}             -> List, ConfigDir "d"
+//   {"run", "2", "--", "--in"}             -> Run {"2", "--in"}
+//   {"list", "--crlf"}                     -> false: "option '--crlf' does not apply to 'list'"
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
+
+// The dialog a translator shows before it translates.
+enum class TranslatorDialog { None, Number, Options };
+
+// The usage error for the first option given that does not apply to a
+// translator showing dialog; empty when every option applies.
+std::string CheckOptionsFor(const CommandLine& line, TranslatorDialog dialog, const std::string& translatorName);
+
+// The help of command, or the program's help for CommandId::None.
+std::string HelpText(CommandId command);
+
+// Exit statuses of the host's own; a failed translation exits with the
+// module's result code (1, 5, 11).
+constexpr int kExitUsage = 64;
+constexpr int kExitNoModule = 69;
+constexpr int kExitHostIo = 74;
+
+}  // namespace tidewick::host

@@ -1,0 +1,38 @@
+// The module as the mail program holds it: initialised with a configuration
+// directory, asked for its translators, and called to translate files.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/command_line.h"
+#include "host/names.h"
+#include "host/plugin_module.h"
+
+namespace tidewick::host {
+
+class PluginHost {
+public:
+    // Calls ems_plugin_init with configDir as the configuration directory.
+    PluginHost(std::unique_ptr<PluginModule> module, const std::string& configDir);
+
+    const PluginModule& Module() const { return *module_; }
+    std::int16_t InterfaceVersion() const;
+    std::vector<Translator> Translators() const;
+
+    // Runs translator id from the file input into the file output, through
+    // ems_can_translate and ems_translate_file as the mail program does.
+    // answers go to the dialogs that the translation shows (not yet: today
+    // the caller refuses answers, and a dialog asks the user). The module's
+    // result code; error holds its error text and code when it gave one.
+    std::int32_t Translate(std::int32_t id, const std::string& input, const std::string& output,
+                           const DialogAnswers& answers, std::string& error);
+
+private:
+    std::unique_ptr<PluginModule> module_;
+    std::int32_t count_ = 0;
+};
+
+}  // namespace tidewick::host

@@ -1,0 +1,63 @@
+#include "host/settings_check.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+#include "plugin/driver.h"
+#include "settings/profile.h"
+#include "settings/settings.h"
+
+namespace tidewick::host {
+namespace {
+
+// No stored value holds a line break, so this default marks a missing key.
+constexpr char kMissing[] = "\n";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Blanks, an optional sign, digits, blanks, and a value within 32 bits.
+bool IsPlainInteger(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == digits || i - digits > 10) return false;
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    return i == text.size() && value >= INT32_MIN && value <= INT32_MAX;
+}
+
+}  // namespace
+
+std::vector<std::string> SettingsWarnings(std::int32_t id, const std::string& path) {
+    std::vector<const char*> keys;
+    if (id >= 2 && id <= 4) keys = {"LeftMargin", "RightMargin", "HangingIndent", "HI"};
+    if (id == 1) keys = {"AlignType", "HI", "RightMargin", "LeftMargin", "HangingIndent"};
+
+    std::vector<std::string> warnings;
+    for (const char* key : keys) {
+        const std::string text = ReadProfileValue(kSettingsSection, key, kMissing, path);
+        if (text == kMissing || IsPlainInteger(text)) continue;
+        warnings.push_back(path + ": " + key + "=" + text + " does not read as an integer; the module takes " +
+                           std::to_string(SettingTextToInt(text)));
+    }
+    if (id >= 2 && id <= 4) {
+        const Formatting stored = LoadFormatting(path);  // the module's own reading and check
+        const std::int32_t left = ReadIntSetting(kSettingsSection, "LeftMargin", 0, path);
+        const std::int32_t right = ReadIntSetting(kSettingsSection, "RightMargin", kDriverRightMargin, path);
+        const std::int32_t hanging = ReadIntSetting(kSettingsSection, "HangingIndent", 0, path);
+        if (stored.LeftMargin != left || stored.RightMargin != right || stored.HangingIndent != hanging) {
+            const bool belowLeft = right <= left;
+            warnings.push_back(path + ": RightMargin " + std::to_string(right) + " is not greater than " +
+                               (belowLeft ? "LeftMargin " + std::to_string(left)
+                                          : "HangingIndent " + std::to_string(hanging)) +
+                               "; the module uses LeftMargin 0, RightMargin " + std::to_string(kDriverRightMargin) +
+                               " and HangingIndent 0 for this run");
+        }
+    }
+    return warnings;
+}
+
+}  // namespace tidewick::host

@@ -1,0 +1,35 @@
+// A private directory for the copies of the standard streams, removed with
+// its files on every way out: normal return, exception, and natively the
+// signals that end a program from the terminal.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tidewick::host {
+
+class TempDir {
+public:
+    // A new directory with a unique, unguessable name in the system's
+    // temporary directory ($TMPDIR or /tmp; on Windows the user's TEMP),
+    // created exclusively and, natively, readable by the user alone. Null
+    // with error (the directory tried and the system's reason) on failure.
+    static std::unique_ptr<TempDir> Create(std::string& error);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // Creates the file name in this directory, exclusively (an existing file
+    // or link is never opened), writes bytes and closes it. Its full path, or
+    // empty with error.
+    std::string AddFile(const char* name, std::string_view bytes, std::string& error);
+
+private:
+    explicit TempDir(std::string path);
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+}  // namespace tidewick::host

@@ -1,0 +1,426 @@
+#!/usr/bin/env bash
+# Runs the host program as a user does, one named case per function, and
+# checks the bytes of its output, its messages and its exit status.
+#
+# Environment: HOST (the program), WORK (a scratch directory of this test's
+# own), EMULATOR (wine-run for a Windows build, empty natively), SOURCE (the
+# source tree, for the documentation checks) and BUILD (the build tree, for
+# the install check).
+set -u
+: "${HOST:?}" "${WORK:?}"
+emulator=${EMULATOR:-}
+wine=false
+[[ -n $emulator ]] && wine=true
+bin_dir=$(dirname "$HOST")
+if $wine; then plugin_name=tidewick.dll; else plugin_name=libtidewick.so; fi
+
+# --- helpers; every case runs in its own directory $dir ---------------------
+
+# tw ARGS...: runs the host with the case's configuration directory, standard
+# input from $stdin (default: nothing), output into $dir/out and $dir/err.
+tw() {
+  $emulator "$HOST" --config-dir "$dir/config" "$@" <"${stdin:-/dev/null}" >"$dir/out" 2>"$dir/err"
+  rc=$?
+}
+
+fail() { printf '  %s\n' "$*" >>"$dir/problems"; }
+
+# A byte string written with printf escapes, made visible for a message.
+visible() { od -An -c | tr -s ' \n' ' '; }
+
+status_is() { [[ $rc == "$1" ]] || fail "exit status $rc, expected $1 (stderr: $(<"$dir/err"))"; }
+
+# out_is FORMAT: standard output is exactly the bytes printf FORMAT gives.
+out_is() { bytes_are "$dir/out" "$1" "output"; }
+file_is() { bytes_are "$1" "$2" "$1"; }
+bytes_are() {
+  printf "$2" >"$dir/expected"
+  cmp -s "$1" "$dir/expected" ||
+    fail "$3 is [$(visible <"$1")], expected [$(visible <"$dir/expected")]"
+}
+
+has() {
+  local content
+  content=$(cat "$1" && printf x)  # keeps the final line breaks
+  [[ ${content%x} == *"$2"* ]] || fail "$3 lacks [$2]: [${content%x}]"
+}
+out_has() { has "$dir/out" "$1" "output"; }
+err_has() { has "$dir/err" "$1" "standard error"; }
+err_empty() { [[ ! -s $dir/err ]] || fail "standard error is not empty: [$(<"$dir/err")]"; }
+absent() { [[ ! -e $1 && ! -L $1 ]] || fail "$1 exists"; }
+
+usage_error() {  # usage_error MESSAGE ARGS...: exit 64 with the message and the hint
+  local message=$1; shift
+  tw "$@"
+  status_is 64
+  err_has "tidewick: $message"
+  err_has "Try 'tidewick --help'."
+}
+
+settings() { mkdir -p "$dir/config" && printf "[Settings]\r\n$1" >"$dir/config/tidewick.ini"; }
+
+fox_crlf='The quick brown fox \r\njumps over the lazy dog'
+fox_crlf_result='The quick \r\nbrown fox \r\njumps \r\nover the \r\nlazy dog\r\n'
+fox_lf='The quick brown fox \njumps over the lazy dog\n'
+fox_lf_result='The quick \nbrown fox \njumps \nover the \nlazy dog\n'
+
+# --- cases run natively and under Wine ----------------------------------------
+
+case_help_in_every_form() {
+  local form
+  for form in "--help" "-h" "list --help" "run --help" "help run" "run -h 2"; do
+    tw $form
+    status_is 0
+    out_has "usage: tidewick"
+  done
+  tw run --help
+  out_has "usage: tidewick run [OPTION]... TRANSLATOR INPUT [OUTPUT]"
+  out_has "--crlf"
+}
+
+case_version_names_module_and_versions() {
+  local version=1.1.0 form
+  $wine && version=1.1.0.0
+  for form in "--version" "-V" "list -V"; do
+    tw $form
+    status_is 0
+    out_has "tidewick 1.1"
+    out_has "$plugin_name"
+    out_has "interface version: 3"
+    out_has "module version: $version"
+  done
+}
+
+case_list_shows_id_short_name_and_name() {
+  tw list
+  status_is 0
+  out_has $'1\treformat-paragraph\tReformat Paragraph...\n2\tleft-align\tLeft Align\n'
+  out_has $'\n14\tnumber-lines\tNumber Lines\n'
+}
+
+case_crlf_text_passes_unchanged() {
+  settings 'RightMargin=10\r\n'
+  printf "$fox_crlf" >"$dir/fox.txt"
+  local name
+  for name in 2 "Left Align" left-align LEFT-ALIGN "left align" Left-Align; do
+    tw run "$name" "$dir/fox.txt"
+    status_is 0
+    out_is "$fox_crlf_result"
+  done
+  stdin=$dir/fox.txt tw run left-align -
+  out_is "$fox_crlf_result"
+  tw run left-align "$dir/fox.txt" "$dir/out.txt"
+  status_is 0
+  out_is ''
+  file_is "$dir/out.txt" "$fox_crlf_result"
+}
+
+case_lf_text_round_trip() {
+  settings 'RightMargin=10\r\n'
+  printf "$fox_lf" >"$dir/fox.txt"
+  tw run 2 "$dir/fox.txt"
+  status_is 0
+  out_is "$fox_lf_result"
+  tw run 2 "$dir/fox.txt" --crlf
+  out_is "$fox_crlf_result"
+  printf 'Hallo J\303\274rgen,   \nGr\303\274\303\237e   \n' >"$dir/mail.txt"
+  stdin=$dir/mail.txt tw run trim-trailing-spaces -
+  status_is 0
+  out_is 'Hallo J\303\274rgen,\nGr\303\274\303\237e\n\n'
+}
+
+case_mixed_line_ends_pass_unchanged() {
+  # A CR anywhere: the LF alone is one more byte of the line to the module,
+  # and its CR LF result comes back as it is.
+  printf 'x\r\ny\nz' >"$dir/mixed.txt"
+  tw run 2 "$dir/mixed.txt"
+  status_is 0
+  out_is 'xy\r\nz\r\n'
+  printf 'y\nz' >"$dir/unix.txt"
+  tw run 2 "$dir/unix.txt"
+  out_is 'yz\n'
+}
+
+case_missing_input_is_an_error_and_creates_nothing() {
+  tw run 2 "$dir/missing.txt"
+  status_is 5
+  err_has "tidewick: $dir/missing.txt: No such file or directory"
+  out_is ''
+  absent "$dir/missing.txt"
+}
+
+case_empty_input_and_empty_result() {
+  : >"$dir/empty.txt"
+  tw run oem-to-ansi "$dir/empty.txt"
+  status_is 0
+  out_is ''
+  err_empty
+  tw run trim-trailing-spaces -
+  status_is 0
+  out_is '\n'
+  printf 'old' >"$dir/result.txt"
+  tw run fill-paragraph "$dir/empty.txt" "$dir/result.txt"
+  status_is 0
+  file_is "$dir/result.txt" ''
+}
+
+case_parallel_standard_input_runs_never_mix() {
+  local runs=40 k
+  $wine && runs=8
+  for ((k = 0; k < runs; k++)); do
+    printf 'message %d\nof run %d\n' "$k" "$k" >"$dir/in$k"
+    $emulator "$HOST" --config-dir "$dir/config" run oem-to-ansi - <"$dir/in$k" >"$dir/out$k" 2>"$dir/err$k" &
+  done
+  wait
+  for ((k = 0; k < runs; k++)); do
+    cmp -s "$dir/in$k" "$dir/out$k" || fail "run $k gave [$(visible <"$dir/out$k")] ($(<"$dir/err$k"))"
+  done
+}
+
+case_options_anywhere() {
+  settings 'RightMargin=10\r\n'
+  printf "$fox_crlf" >"$dir/fox.txt"
+  printf "$fox_crlf" >"$dir/--odd"
+  local plugin=$bin_dir/$plugin_name
+  $emulator "$HOST" run 2 "$dir/fox.txt" --config-dir="$dir/config" --plugin "$plugin" >"$dir/out" 2>"$dir/err"
+  rc=$?
+  status_is 0
+  out_is "$fox_crlf_result"
+  tw --plugin="$plugin" run 2 -- "$dir/--odd" -
+  status_is 0
+  out_is "$fox_crlf_result"
+  cd "$dir"  # each case runs in a subshell of its own
+  tw run 2 -- --odd "$dir/odd.out"
+  status_is 0
+  file_is "$dir/odd.out" "$fox_crlf_result"
+  tw run 2 "$dir/fox.txt" -
+  out_is "$fox_crlf_result"
+  absent "$dir/-"
+}
+
+case_plugin_path_relative_to_working_directory() {
+  cd "$bin_dir"
+  tw --plugin "$plugin_name" list
+  status_is 0
+  out_has $'2\tleft-align\tLeft Align'
+  tw --plugin "$dir/none.$plugin_name" list
+  status_is 69
+  err_has "cannot use the plug-in"
+}
+
+case_usage_errors() {
+  printf 'x' >"$dir/in.txt"
+  usage_error "no command given"
+  usage_error "run takes TRANSLATOR INPUT [OUTPUT]" run 2
+  usage_error "run takes TRANSLATOR INPUT [OUTPUT]; unexpected 'c'" run 2 a b c
+  usage_error "unrecognized option '--frobnicate'" --frobnicate list
+  usage_error "unrecognized option '--verison'; did you mean '--version'?" --verison
+  usage_error "invalid option -- 'x'" -x list
+  usage_error "option '--help' takes no value" --help=yes
+  usage_error "option '--plugin' needs a value (PATH)" run 2 "$dir/in.txt" --plugin
+  usage_error "unknown command 'lst'; did you mean 'list'?" lst
+  usage_error "unknown command 'nosuch'" help nosuch
+  usage_error "option '--crlf' does not apply to 'list'" list --crlf
+  usage_error "no translator called 'lft-align'; did you mean 'left-align'?" run lft-align "$dir/in.txt"
+  usage_error "no translator called 'nosuch' (see 'tidewick list')" run nosuch "$dir/in.txt"
+  usage_error "option '--number' does not apply to 'Left Align'" run 2 "$dir/in.txt" --number 4
+  usage_error "option '--left-margin' does not apply to 'Tabs to Spaces'" run 6 "$dir/in.txt" --left-margin=3
+  usage_error "option '--show' does not apply to 'run'" run 1 "$dir/in.txt" --show
+  usage_error "invalid value 'middle' for '--align': left, right or center" run 1 "$dir/in.txt" --align middle
+  usage_error "options '--hanging-indent' and '--no-hanging-indent' exclude each other" \
+    run 1 "$dir/in.txt" --hanging-indent 3 --no-hanging-indent
+  out_is ''
+}
+
+case_output_errors_name_the_file_and_reason() {
+  printf "$fox_crlf" >"$dir/fox.txt"
+  tw run 2 "$dir/fox.txt" "$dir/no/out.txt"
+  status_is 74
+  err_has "tidewick: $dir/no/out.txt: No such file or directory"
+  absent "$dir/no"
+  $emulator "$HOST" --config-dir "$dir/config" run 2 "$dir/fox.txt" >/dev/full 2>"$dir/err"
+  rc=$?
+  status_is 74
+  err_has "tidewick: standard output: No space left on device"
+  tw run 2 "$dir/fox.txt" /dev/full
+  status_is 74
+  err_has "tidewick: /dev/full: No space left on device"
+}
+
+case_warnings_leave_the_result_unchanged() {
+  settings 'RightMargin=12abc\r\n'
+  printf "$fox_lf" >"$dir/fox.txt"
+  tw run 2 "$dir/fox.txt"
+  status_is 0
+  err_has "warning: $dir/config"
+  err_has "tidewick.ini: RightMargin=12abc does not read as an integer; the module takes 12"
+  out_is 'The quick \nbrown fox \njumps over \nthe lazy dog\n'
+
+  settings 'LeftMargin=80\r\n'
+  tw run 2 "$dir/fox.txt"
+  status_is 0
+  err_has "tidewick.ini: RightMargin 78 is not greater than LeftMargin 80; the module uses LeftMargin 0, RightMargin 78 and HangingIndent 0 for this run"
+  out_is 'The quick brown fox jumps over the lazy dog\n'
+
+  settings 'RightMargin=72\r\n'
+  printf 'ab\0cd\n' >"$dir/with-zero.txt"
+  tw run 2 "$dir/with-zero.txt"
+  status_is 0
+  [[ $(wc -l <"$dir/err") == 1 ]] || fail "more than the NUL warning: [$(<"$dir/err")]"
+  err_has "tidewick: warning: $dir/with-zero.txt: a NUL byte at offset 2; the module translates only the text before it"
+  out_is 'ab\n'
+}
+
+# --- native only ----------------------------------------------------------------
+
+case_unreadable_input_names_the_reason() {
+  tw run 2 "$dir"
+  status_is 5
+  err_has "tidewick: $dir: Is a directory"
+}
+
+case_temporary_directory_that_cannot_be_used() {
+  TMPDIR=$dir/none tw run 2 -
+  status_is 74
+  err_has "tidewick: cannot create a temporary directory in $dir/none: No such file or directory"
+}
+
+# The names an earlier host used: an unseeded rand() and a serial number.
+case_planted_links_and_files_are_never_followed() {
+  local tmp=$dir/tmp name
+  mkdir -p "$tmp"
+  printf 'precious' >"$dir/victim"
+  for name in tidewick-1804289383-1.in tidewick-1804289383-2.out tidewick-XXXXXX tidewick-input.txt; do
+    ln -s "$dir/victim" "$tmp/$name"
+  done
+  printf 'planted' >"$tmp/tidewick-846930886-2.out"
+  printf "$fox_crlf" >"$dir/fox.txt"
+  stdin=$dir/fox.txt TMPDIR=$tmp tw run 2 -
+  status_is 0
+  out_has 'The quick brown fox'
+  file_is "$dir/victim" 'precious'
+  file_is "$tmp/tidewick-846930886-2.out" 'planted'
+  [[ $(ls -A "$tmp" | wc -l) == 5 ]] || fail "the temporary directory holds [$(ls -A "$tmp")]"
+  for name in tidewick-1804289383-1.in tidewick-1804289383-2.out tidewick-XXXXXX tidewick-input.txt; do
+    [[ $(readlink "$tmp/$name") == "$dir/victim" ]] || fail "$name was replaced"
+  done
+}
+
+# A large result keeps the host writing after the reader is gone.
+big_input() { head -c 1000000 /dev/zero | tr '\0' 'a' >"$dir/big.txt"; }
+
+case_closed_pipe_is_reported_and_cleaned_up() {
+  big_input
+  mkdir -p "$dir/tmp"
+  TMPDIR=$dir/tmp $emulator "$HOST" --config-dir "$dir/config" run oem-to-ansi "$dir/big.txt" 2>"$dir/err" |
+    head -c 10 >"$dir/out"
+  rc=${PIPESTATUS[0]}
+  status_is 74
+  err_has "tidewick: standard output: Broken pipe"
+  out_is 'aaaaaaaaaa'
+  [[ -z $(ls -A "$dir/tmp") ]] || fail "left behind: $(ls -A "$dir/tmp")"
+}
+
+case_interrupted_run_removes_its_temporary_files() {
+  big_input
+  mkdir -p "$dir/tmp"
+  mkfifo "$dir/fifo"
+  exec {hold}<>"$dir/fifo"  # open both ways: the host's writes fill it and then block
+  TMPDIR=$dir/tmp $emulator "$HOST" --config-dir "$dir/config" run oem-to-ansi "$dir/big.txt" "$dir/fifo" \
+    2>"$dir/err" &
+  local pid=$! waited=0
+  until [[ -n $(ls -A "$dir/tmp") ]] || ((waited++ > 3000)); do sleep 0.01; done
+  [[ -n $(ls -A "$dir/tmp") ]] || fail "no temporary directory appeared"
+  kill -TERM "$pid"
+  wait "$pid"
+  rc=$?
+  exec {hold}>&-
+  status_is 143
+  [[ -z $(ls -A "$dir/tmp") ]] || fail "left behind: $(ls -A "$dir/tmp"/*)"
+}
+
+case_help_exit_statuses_are_documented() {
+  : "${SOURCE:?}"
+  tw --help
+  local line in_table=false
+  while IFS= read -r line; do
+    if [[ $line == "exit status:" ]]; then in_table=true; continue; fi
+    $in_table || continue
+    [[ $line =~ ^\ \ ([0-9]+)\ +(.*)$ ]] || continue
+    local code=${BASH_REMATCH[1]} first_words=${BASH_REMATCH[2]}
+    first_words=${first_words:0:30}
+    grep -qF -- "$first_words" "$SOURCE/README.md" || fail "README.md lacks exit status $code: $first_words"
+    grep -qF -- "$first_words" "$SOURCE/host/tidewick.1" || fail "tidewick.1 lacks exit status $code: $first_words"
+  done <"$dir/out"
+  $in_table || fail "no exit status table in the help"
+}
+
+case_install_puts_host_module_and_manual_under_a_prefix() {
+  : "${BUILD:?}"
+  cmake --install "$BUILD" --prefix "$dir/prefix" >"$dir/install.log" 2>&1 || fail "install failed: $(<"$dir/install.log")"
+  [[ -f $dir/prefix/share/man/man1/tidewick.1 ]] || fail "no manual page installed"
+  "$dir/prefix/bin/tidewick" --config-dir "$dir/config" list >"$dir/out" 2>"$dir/err"
+  rc=$?
+  status_is 0
+  out_has $'2\tleft-align\tLeft Align'
+  "$dir/prefix/bin/tidewick" --version >"$dir/out" 2>&1
+  out_has "$dir/prefix/lib"
+}
+
+# --- runner -------------------------------------------------------------------
+
+cases=(
+  help_in_every_form
+  version_names_module_and_versions
+  list_shows_id_short_name_and_name
+  crlf_text_passes_unchanged
+  lf_text_round_trip
+  mixed_line_ends_pass_unchanged
+  missing_input_is_an_error_and_creates_nothing
+  empty_input_and_empty_result
+  parallel_standard_input_runs_never_mix
+  options_anywhere
+  plugin_path_relative_to_working_directory
+  usage_errors
+  output_errors_name_the_file_and_reason
+  warnings_leave_the_result_unchanged
+)
+if ! $wine; then
+  cases+=(
+    unreadable_input_names_the_reason
+    temporary_directory_that_cannot_be_used
+    planted_links_and_files_are_never_followed
+    closed_pipe_is_reported_and_cleaned_up
+    interrupted_run_removes_its_temporary_files
+  )
+  [[ -n ${SOURCE:-} ]] && cases+=(help_exit_statuses_are_documented)
+  [[ -n ${BUILD:-} ]] && cases+=(install_puts_host_module_and_manual_under_a_prefix)
+fi
+[[ $# -gt 0 ]] && cases=("$@")  # a chosen few, by name
+
+rm -rf "$WORK"
+mkdir -p "$WORK"
+# Independent cases run side by side: Wine spends most of its time waiting.
+parallel=2
+$wine && parallel=4
+for name in "${cases[@]}"; do
+  while (($(jobs -pr | wc -l) >= parallel)); do wait -n; done
+  (
+    dir=$WORK/$name
+    mkdir -p "$dir/config"
+    : >"$dir/problems"
+    "case_$name"
+  ) &
+done
+wait
+
+failures=0
+for name in "${cases[@]}"; do
+  if [[ -s $WORK/$name/problems ]]; then
+    printf 'FAILED %s\n%s\n' "$name" "$(<"$WORK/$name/problems")"
+    failures=$((failures + 1))
+  else
+    printf 'ok     %s\n' "$name"
+  fi
+done
+((failures == 0))
