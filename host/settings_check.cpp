@@ -44,11 +44,11 @@ std::vector<std::string> SettingsWarnings(std::int32_t id, const std::string& pa
                            std::to_string(SettingTextToInt(text)));
     }
     if (id >= 2 && id <= 4) {
-        const Formatting stored = LoadFormatting(path);  // the module's own reading and check
+        const Margins used = LoadFormatting(path);  // the module's own reading and check
         const std::int32_t left = ReadIntSetting(kSettingsSection, "LeftMargin", 0, path);
         const std::int32_t right = ReadIntSetting(kSettingsSection, "RightMargin", kDriverRightMargin, path);
         const std::int32_t hanging = ReadIntSetting(kSettingsSection, "HangingIndent", 0, path);
-        if (stored.LeftMargin != left || stored.RightMargin != right || stored.HangingIndent != hanging) {
+        if (used.Left != left || used.Right != right || used.Hanging != hanging) {
             const bool belowLeft = right <= left;
             warnings.push_back(path + ": RightMargin " + std::to_string(right) + " is not greater than " +
                                (belowLeft ? "LeftMargin " + std::to_string(left)
