@@ -134,7 +134,15 @@ std::unique_ptr<TempDir> TempDir::Create(std::string& error) {
     CopyPath(g_cleanup.Dir, pattern);
     g_cleanup.FileCount = 0;
     g_cleanup.Active = 1;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, RemoveOnSignal);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        // A signal that our parent has us ignore stays ignored.
+        struct sigaction old {};
+        if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction cleanup {};
+        cleanup.sa_handler = RemoveOnSignal;
+        sigemptyset(&cleanup.sa_mask);
+        sigaction(signal, &cleanup, nullptr);
+    }
     return std::unique_ptr<TempDir>(new TempDir(pattern));
 }
 

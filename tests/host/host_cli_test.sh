@@ -399,7 +399,8 @@ fi
 [[ $# -gt 0 ]] && cases=("$@")  # a chosen few, by name
 
 rm -rf "$WORK"
-mkdir -p "$WORK"
+mkdir -p "$WORK/tmp"
+export TMPDIR=$WORK/tmp  # natively; Wine takes its TEMP from the prefix
 # Independent cases run side by side: Wine spends most of its time waiting.
 parallel=2
 $wine && parallel=4
@@ -414,7 +415,18 @@ for name in "${cases[@]}"; do
 done
 wait
 
+# Whatever the cases did, no run leaves a temporary directory behind.
+if $wine; then
+  prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$emulator")
+  left=$(find "$prefix/drive_c/users" -maxdepth 5 -regextype egrep -regex '.*/tidewick-[0-9a-f]{16}' 2>/dev/null)
+else
+  left=$(ls -A "$TMPDIR")
+fi
 failures=0
+if [[ -n $left ]]; then
+  printf 'FAILED no temporary files left behind\n  %s\n' "$left"
+  failures=1
+fi
 for name in "${cases[@]}"; do
   if [[ -s $WORK/$name/problems ]]; then
     printf 'FAILED %s\n%s\n' "$name" "$(<"$WORK/$name/problems")"
