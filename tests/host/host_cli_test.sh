@@ -271,6 +271,26 @@ case_warnings_leave_the_result_unchanged() {
   out_is 'ab\n'
 }
 
+# A large result keeps the host writing after the reader is gone.
+big_input() { head -c 1000000 /dev/zero | tr '\0' 'a' >"$dir/big.txt"; }
+
+# Its temporary files: natively here, under Wine in the check after all cases.
+case_closed_pipe_is_reported_and_cleaned_up() {
+  big_input
+  mkdir -p "$dir/tmp"
+  TMPDIR=$dir/tmp $emulator "$HOST" --config-dir "$dir/config" run oem-to-ansi "$dir/big.txt" 2>"$dir/err" |
+    head -c 10 >"$dir/out"
+  rc=${PIPESTATUS[0]}
+  status_is 74
+  out_is 'aaaaaaaaaa'
+  if $wine; then
+    err_has "tidewick: standard output: "  # Wine's C library words it as an invalid argument
+  else
+    err_has "tidewick: standard output: Broken pipe"
+    [[ -z $(ls -A "$dir/tmp") ]] || fail "left behind: $(ls -A "$dir/tmp")"
+  fi
+}
+
 # --- native only ----------------------------------------------------------------
 
 case_unreadable_input_names_the_reason() {
@@ -304,21 +324,6 @@ case_planted_links_and_files_are_never_followed() {
   for name in tidewick-1804289383-1.in tidewick-1804289383-2.out tidewick-XXXXXX tidewick-input.txt; do
     [[ $(readlink "$tmp/$name") == "$dir/victim" ]] || fail "$name was replaced"
   done
-}
-
-# A large result keeps the host writing after the reader is gone.
-big_input() { head -c 1000000 /dev/zero | tr '\0' 'a' >"$dir/big.txt"; }
-
-case_closed_pipe_is_reported_and_cleaned_up() {
-  big_input
-  mkdir -p "$dir/tmp"
-  TMPDIR=$dir/tmp $emulator "$HOST" --config-dir "$dir/config" run oem-to-ansi "$dir/big.txt" 2>"$dir/err" |
-    head -c 10 >"$dir/out"
-  rc=${PIPESTATUS[0]}
-  status_is 74
-  err_has "tidewick: standard output: Broken pipe"
-  out_is 'aaaaaaaaaa'
-  [[ -z $(ls -A "$dir/tmp") ]] || fail "left behind: $(ls -A "$dir/tmp")"
 }
 
 case_interrupted_run_removes_its_temporary_files() {
@@ -384,13 +389,13 @@ cases=(
   usage_errors
   output_errors_name_the_file_and_reason
   warnings_leave_the_result_unchanged
+  closed_pipe_is_reported_and_cleaned_up
 )
 if ! $wine; then
   cases+=(
     unreadable_input_names_the_reason
     temporary_directory_that_cannot_be_used
     planted_links_and_files_are_never_followed
-    closed_pipe_is_reported_and_cleaned_up
     interrupted_run_removes_its_temporary_files
   )
   [[ -n ${SOURCE:-} ]] && cases+=(help_exit_statuses_are_documented)
