@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds every target and runs every test: natively with sanitizers, and the
-# Windows builds under Wine. Exits non-zero when any test fails.
+# Builds every target and runs every test: natively with sanitizers, a short
+# run of every fuzz target, and the Windows builds under Wine. Exits non-zero
+# when any test fails.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -12,6 +13,9 @@ echo "== native (AddressSanitizer, UBSan)"
 configure native -DTIDEWICK_SANITIZE=ON
 build native
 ctest --test-dir "$build_root/native" -j "$jobs" || failed=1
+
+echo "== fuzz (libFuzzer with ASan and UBSan, kept findings, then a few seconds per target)"
+"$root/scripts/fuzz.sh" 5 || failed=1
 
 echo "== win32 (i686, the shipped module)"
 configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DTIDEWICK_RUN_TESTS=OFF

@@ -108,6 +108,8 @@ Document Parse(std::string_view text) {
     return doc;
 }
 
+bool IsUtf16(std::string_view text) { return StartsWith(text, "\xFF\xFE") || StartsWith(text, "\xFE\xFF"); }
+
 std::string Serialize(const Document& doc) {
     std::string out;
     if (doc.Utf8Bom) out += kUtf8Bom;
@@ -126,6 +128,10 @@ std::string Serialize(const Document& doc) {
             out += "\r\n";
         }
     }
+    // A text that opens with the bytes of a UTF-16 byte-order mark (a first
+    // key named so, once its blanks are dropped) would never read again: a
+    // blank line before it reads the same and keeps it ours.
+    if (IsUtf16(out)) out.insert(0, "\r\n");
     return out;
 }
 
@@ -159,8 +165,6 @@ std::string CopyEntry(std::string_view value) {
     if (quoted && value.size() <= kIniValueMax + 1) out.pop_back();
     return out;
 }
-
-bool IsUtf16(std::string_view text) { return StartsWith(text, "\xFF\xFE") || StartsWith(text, "\xFE\xFF"); }
 
 enum class ReadOutcome { Read, Missing, Failed };
 

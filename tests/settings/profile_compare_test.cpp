@@ -67,6 +67,7 @@ const FileCase kFiles[] = {
     {"high bytes in another key", "[Other]\r\nv=\x80\x81\x8D\x8F\x90\x9D\xA0\xE9\xFF\r\n[Settings]\r\nLeftMargin=\xE9\r\n"},
     {"control bytes in a value", "[Settings]\r\nLeftMargin=\x01\x02x\r\n"},
     {"NUL bytes", "[Settings]\r\nLeftMargin=1\0" "2\r\nRight\0Margin=3\r\nHI=4\r\n[Set\0tings]\r\nk=1\r\n"s},
+    {"blanks before a NUL", "[Settings\v\0x]\r\nLeftMargin=1 \v\0x\r\nHI \0=4\r\n[Other]\r\nx=\t\0\r\n"s},
 };
 
 struct Query {
