@@ -38,7 +38,10 @@ void ShowBusyCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
 void ShowArrowCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
 
 void* LoadModuleIcon(int resourceId) {
-    return LoadIconA(ModuleInstance(), MAKEINTRESOURCEA(resourceId));
+    // At the size it was drawn, 16 x 16 for a translator's toolbar button:
+    // LoadIcon would stretch each one to the system's large icon size. Shared,
+    // as LoadIcon's are, since nobody destroys them.
+    return LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(resourceId), IMAGE_ICON, 0, 0, LR_SHARED);
 }
 
 const CodePageConversion& PlatformCodePages() {

@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64                 # the same code for a 64-bit-only Wine
   wine wine64 wine32:i386              # Windows loader, profile files, code pages
   xvfb xauth                           # a display for dialogs under Wine
+  python3                              # draws the icons from their text sources
 )
 
 missing=()

@@ -1,10 +1,16 @@
 // The real module, loaded the way the host loads it, through its exports.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "host/plugin_module.h"
-#include "plugin/catalogue.h"
 #include "tests/support/test_files.h"
 
 namespace tidewick {
@@ -15,6 +21,96 @@ using test::ReadBytes;
 using test::TempDir;
 using test::Visible;
 using test::WriteBytes;
+
+// The translators as the host lists them: name and icon resource.
+struct TranslatorCase {
+    std::int32_t id;
+    const char* name;
+    int icon;
+};
+
+const TranslatorCase kTranslators[] = {
+    {1, "Reformat Paragraph...", 164}, {2, "Left Align", 146},     {3, "Right Align", 148},
+    {4, "Center Align", 143},          {5, "Fill Paragraph", 144}, {6, "Tabs to Spaces", 163},
+    {7, "Spaces to Tabs", 162},        {8, "Trim Trailing Spaces", 137},
+    {9, "OEM to ANSI", 153},           {10, "ANSI to OEM", 152},   {11, "Add Indents", 156},
+    {12, "Remove Indents", 157},       {13, "Insert Bullets", 145}, {14, "Number Lines", 147},
+};
+
+constexpr int kPluginIcon = 158;
+constexpr int kOptionsIcon = 170;
+
+#ifdef _WIN32
+// An icon as Windows shows it: its size, its colours and its transparency mask.
+struct IconPicture {
+    int Width = 0, Height = 0;
+    std::vector<std::uint32_t> Colour, Mask;
+};
+
+std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap, int width, int height) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(rows, height);
+    return pixels;
+}
+
+IconPicture Picture(HICON icon) {
+    IconPicture picture;
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return picture;
+    BITMAP colour{};
+    if (info.hbmColor != nullptr && GetObject(info.hbmColor, sizeof colour, &colour) == sizeof colour) {
+        picture.Width = colour.bmWidth;
+        picture.Height = colour.bmHeight;
+        picture.Colour = BitmapPixels(info.hbmColor, colour.bmWidth, colour.bmHeight);
+        picture.Mask = BitmapPixels(info.hbmMask, colour.bmWidth, colour.bmHeight);
+    }
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return picture;
+}
+
+// Icon resource id of the module as it was drawn, loaded afresh.
+IconPicture ResourcePicture(int resource) {
+    HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleA(ModuleFileName()), MAKEINTRESOURCEA(resource),
+                                               IMAGE_ICON, 0, 0, 0));
+    if (icon == nullptr) return {};
+    IconPicture picture = Picture(icon);
+    DestroyIcon(icon);
+    return picture;
+}
+
+void ExpectDrawnIcon(const IconPicture& picture, int resource, int size) {
+    EXPECT_EQ(picture.Width, size) << "icon " << resource;
+    EXPECT_EQ(picture.Height, size) << "icon " << resource;
+    const auto transparent = std::count(picture.Mask.begin(), picture.Mask.end(), 0xFFFFFFu);
+    EXPECT_GT(transparent, 0) << "icon " << resource << " has a transparent background";
+    EXPECT_LT(transparent, size * size) << "icon " << resource << " shows something";
+}
+#endif
+
+// The holder carries icon resource `resource`, at size x size pixels where
+// the platform has icons; elsewhere its handle is the resource number.
+void ExpectIcon(const IconHolder* holder, int resource, [[maybe_unused]] int size) {
+    ASSERT_NE(holder, nullptr) << "icon " << resource;
+#ifdef _WIN32
+    ASSERT_NE(holder->Icon, nullptr) << "icon " << resource;
+    const IconPicture held = Picture(static_cast<HICON>(holder->Icon));
+    ExpectDrawnIcon(held, resource, size);
+    const IconPicture drawn = ResourcePicture(resource);
+    EXPECT_TRUE(held.Colour == drawn.Colour && held.Mask == drawn.Mask) << "the holder shows icon " << resource;
+#else
+    EXPECT_EQ(holder->Icon, reinterpret_cast<void*>(static_cast<std::intptr_t>(resource)));
+#endif
+}
 
 class ModuleTest : public ::testing::Test {
 protected:
@@ -79,7 +175,7 @@ TEST_F(ModuleTest, InitFillsThePluginInfoAndLeavesHostFields) {
     ASSERT_NE(first.Description, nullptr);
     EXPECT_STREQ(first.Description, "Reformatting Options (Brisbow)");
     EXPECT_EQ(first.PluginId, 4372);
-    EXPECT_NE(first.Icon, nullptr) << "a holder, whatever icon it carries";
+    ExpectIcon(first.Icon, kPluginIcon, 32);
     EXPECT_EQ(first.HostField0, 11);
     EXPECT_EQ(first.HostField8, 12);
     EXPECT_EQ(first.HostField12, 13);
@@ -126,28 +222,26 @@ TEST_F(ModuleTest, TheLatestConfigDirectoryHoldsTheSettings) {
     EXPECT_EQ(Visible(ReadBytes(out)), Visible("The quick \r\nbrown fox\r\n")) << "init without a record keeps it";
 }
 
-TEST_F(ModuleTest, TranslatorInfoComesFromTheCatalogue) {
-    for (const TranslatorRow& row : TranslatorCatalogue) {
-        TranslatorInfo info{99, row.Id, 0, 0, nullptr, nullptr};
-        ASSERT_EQ(M().TranslatorInfo(nullptr, &info), ResultOk) << row.Id;
+TEST_F(ModuleTest, TranslatorInfoGivesEachTranslatorItsNameAndIcon) {
+    for (const TranslatorCase& c : kTranslators) {
+        TranslatorInfo info{99, c.id, 0, 0, nullptr, nullptr};
+        ASSERT_EQ(M().TranslatorInfo(nullptr, &info), ResultOk) << c.id;
         EXPECT_EQ(info.HostField0, 99);
         EXPECT_EQ(info.Type, 16);
         EXPECT_EQ(info.Flags, 4);
         ASSERT_NE(info.Description, nullptr);
-        EXPECT_STREQ(info.Description, row.Name);
-        ASSERT_NE(info.Icon, nullptr);
+        EXPECT_STREQ(info.Description, c.name);
+        ExpectIcon(info.Icon, c.icon, 16);
         M().Free(info.Description);
         M().Free(info.Icon);
     }
-    TranslatorInfo first{0, 1, 0, 0, nullptr, nullptr};
-    ASSERT_EQ(M().TranslatorInfo(nullptr, &first), ResultOk);
-    EXPECT_STREQ(first.Description, "Reformat Paragraph...");
-#ifndef _WIN32
-    EXPECT_EQ(first.Icon->Icon, reinterpret_cast<void*>(164)) << "natively the handle is the resource number";
-#endif
-    M().Free(first.Description);
-    M().Free(first.Icon);
 }
+
+#ifdef _WIN32
+TEST_F(ModuleTest, TheOptionsDialogIconIsInTheModule) {
+    ExpectDrawnIcon(ResourcePicture(kOptionsIcon), kOptionsIcon, 32);
+}
+#endif
 
 TEST_F(ModuleTest, TranslatorInfoRejectsUnknownIdsAndNulls) {
     for (const std::int32_t id : {0, -1, 15}) {
