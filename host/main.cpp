@@ -129,6 +129,8 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     }
     if (const std::string error = CheckOptionsFor(line, DialogOf(translator->Id), translator->Name); !error.empty())
         return UsageError(error);
+    // The answers travel to PluginHost::Translate; until it hands them to the
+    // dialogs, refuse them rather than let a dialog ask the user instead.
     if (line.HasAnswers())
         return UsageError("this build cannot yet hand answers to the module's dialogs; run without them");
 
