@@ -58,8 +58,11 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::s
         Resolve(handle, "ems_translate_file", module->TranslateFile, error) &&
         Resolve(handle, "ems_plugin_config", module->PluginConfig, error) &&
         Resolve(handle, "ems_plugin_finish", module->PluginFinish, error) &&
-        Resolve(handle, "ems_free", module->Free, error))
+        Resolve(handle, "ems_free", module->Free, error)) {
+        // The native module's own extra entry point; the DLL has none.
+        module->ConsoleAttach = reinterpret_cast<ConsoleAttachFunction>(FindSymbol(handle, kConsoleAttachName));
         return module;
+    }
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plugin/exports.h"
+#include "ui/native_ui.h"
 
 namespace tidewick {
 
@@ -25,6 +26,8 @@ public:
     EmsPluginConfig PluginConfig = nullptr;
     EmsPluginFinish PluginFinish = nullptr;
     EmsFree Free = nullptr;
+    // Null but in the native module: where its console dialogs read and draw.
+    ConsoleAttachFunction ConsoleAttach = nullptr;
 
     // The path the module was loaded from.
     const std::string& Path() const { return path_; }

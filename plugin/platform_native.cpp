@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "plugin/platform.h"
+#include "ui/native_ui.h"
 #include "ui/plugin_app.h"
 
 // The shared library's load and unload steps, as DllMain runs them on Windows.
@@ -22,6 +23,6 @@ void* LoadModuleIcon(int resourceId) {
 
 const CodePageConversion& PlatformCodePages() { return Cp437Cp1252Conversion(); }
 
-Dialogs* PlatformDialogs() { return nullptr; }
+Dialogs* PlatformDialogs() { return &NativeDialogs(); }
 
 }  // namespace tidewick

@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 #include "host/plugin_module.h"
@@ -462,18 +464,28 @@ TEST_F(ModuleTest, NullRecordsFailWithoutACrash) {
 }
 
 #ifndef _WIN32
-// The Windows module shows real dialogs here; the dialog tests drive them.
-TEST_F(ModuleTest, TranslatorsThatNeedADialogFailWhereTheModuleHasNone) {
+// Natively the dialogs are console forms; an answer script that ends at once
+// is the close request, so every dialog ends as cancelled. (The Windows
+// module's real dialogs are driven by the dialog tests.)
+TEST_F(ModuleTest, DialogsLeftWithoutAnAnswerEndCancelled) {
+    ASSERT_NE(M().ConsoleAttach, nullptr);
+    int answers[2];
+    ASSERT_EQ(pipe(answers), 0);
+    close(answers[1]);
+    M().ConsoleAttach(answers[0], -1);
     Init(dir.Path().string());
     const std::string in = dir.File("in.txt"), out = dir.File("out.txt");
     WriteBytes(in, "text");
     for (const std::int32_t id : {1, 6, 7, 11, 12, 14}) {
         DataFile output{};
-        EXPECT_EQ(Translate(id, in, out, output, nullptr), ResultFailed) << id;
+        EXPECT_EQ(Translate(id, in, out, output, nullptr), ResultCancelled) << id;
         EXPECT_FALSE(Exists(out)) << id;
+        EXPECT_EQ(output.Mime, nullptr);
     }
     EXPECT_EQ(M().PluginConfig(nullptr, nullptr), ResultOk);
-    EXPECT_EQ(M().PluginFinish(nullptr), ResultOk);
+    EXPECT_FALSE(Exists(dir.File("tidewick.ini"))) << "nothing saved";
+    M().ConsoleAttach(-1, -1);
+    close(answers[0]);
 }
 #endif
 

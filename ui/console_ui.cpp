@@ -1,0 +1,179 @@
+#include "ui/console_ui.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "resources/resource_ids.h"
+#include "ui/dialog_window.h"
+#include "ui/form_commands.h"
+#include "ui/number_prompt.h"
+#include "ui/options_form.h"
+#include "ui/plugin_app.h"
+
+namespace tidewick {
+
+namespace {
+
+// One line of input without its line end; nothing at the end of the input.
+std::optional<std::string> ReadLine(std::FILE* in) {
+    if (in == nullptr) return std::nullopt;
+    std::string line;
+    int c;
+    while ((c = std::fgetc(in)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    if (c == EOF && line.empty()) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+class ConsoleWindow : public DialogWindow {
+public:
+    struct Control {
+        std::string Text;
+        bool Checked = false;
+        bool Enabled = true;
+    };
+
+    ConsoleWindow(std::FILE* out, std::FILE* messages) : out_(out), messages_(messages) {}
+
+    std::string Caption;
+    bool Ended = false;
+
+    Control& operator[](int id) { return controls_[id]; }
+
+    void SetCaption(const std::string& text) override { Caption = text; }
+    std::string Text(int id) const override { return Find(id).Text; }
+    void SetText(int id, const std::string& text) override { controls_[id].Text = text; }
+    bool IsChecked(int id) const override { return Find(id).Checked; }
+    void SetChecked(int id, bool checked) override { controls_[id].Checked = checked; }
+    void SetEnabled(int id, bool enabled) override { controls_[id].Enabled = enabled; }
+    void FocusAndSelectAll(int) override {}
+    void ShowMessage(const std::string& text) override {
+        std::FILE* to = out_ != nullptr ? out_ : messages_;
+        if (to == nullptr) return;
+        std::fprintf(to, "%s: %s\n", TheApp().Name().c_str(), text.c_str());
+        std::fflush(to);
+    }
+    void End() override { Ended = true; }
+
+private:
+    const Control& Find(int id) const {
+        static const Control kAbsent;
+        const auto found = controls_.find(id);
+        return found != controls_.end() ? found->second : kAbsent;
+    }
+
+    std::map<int, Control> controls_;
+    std::FILE* out_;
+    std::FILE* messages_;
+};
+
+void Print(std::FILE* out, const std::string& text) {
+    if (out == nullptr) return;
+    std::fputs(text.c_str(), out);
+    std::fflush(out);
+}
+
+// What a disabled control refuses, as a person finds it greyed out.
+std::string Refusal(int control) {
+    switch (control) {
+        case IDC_REFORMAT: return "Reformat is not available here.\n";
+        case IDC_HANGING_ON: return "Hanging Indent can be switched only with Left alignment.\n";
+        case IDC_HANGING_INDENT: return "The hanging indent field is off: use hanging on (with align left) first.\n";
+        default: return "That control is not available.\n";
+    }
+}
+
+std::string Box(bool checked) { return checked ? "[x]" : "[ ]"; }
+std::string Radio(bool checked) { return checked ? "(*)" : "( )"; }
+
+std::string DrawOptions(ConsoleWindow& w) {
+    std::string s = "\n" + w.Caption + "\n";
+    s += "  Left Margin:     " + w[IDC_LEFT_MARGIN].Text + "\n";
+    s += "  Hanging Indent:  " + Box(w[IDC_HANGING_ON].Checked) + " " + w[IDC_HANGING_INDENT].Text +
+         (w[IDC_HANGING_INDENT].Enabled ? "" : "  (off)") + "\n";
+    s += "  Right Margin:    " + w[IDC_RIGHT_MARGIN].Text + "\n";
+    s += "  Alignment:       " + Radio(w[IDC_ALIGN_LEFT].Checked) + " Left  " + Radio(w[IDC_ALIGN_CENTER].Checked) +
+         " Center  " + Radio(w[IDC_ALIGN_RIGHT].Checked) + " Right\n";
+    s += std::string("  Commands:        ") + (w[IDC_REFORMAT].Enabled ? "reformat, " : "") +
+         "save, close, about, help\n> ";
+    return s;
+}
+
+}  // namespace
+
+void ConsoleDialogs::RunNumber(NumberDialog& dialog) {
+    ConsoleWindow window(out_, messages_);
+    NumberPrompt prompt(dialog, window);
+    prompt.Open();
+    Print(out_, "\n" + window.Caption + "  (Enter for OK, cancel for Cancel)\n");
+    while (!window.Ended) {
+        Print(out_, window[IDC_NUMBER_LABEL].Text + " [" + window[IDC_NUMBER].Text + "] ");
+        const std::optional<std::string> line = ReadLine(in_);
+        if (!line) {
+            prompt.CloseRequest();
+            break;
+        }
+        for (const FormAction& action : NumberPromptActions(*line)) {
+            if (action.Kind == FormActionKind::TypeInto) window.SetText(action.Control, action.Text);
+            if (action.Kind != FormActionKind::Press) continue;
+            if (action.Control == IDC_OK) prompt.Ok();
+            if (action.Control == IDC_CANCEL) prompt.Cancel();
+        }
+    }
+}
+
+void ConsoleDialogs::RunOptions(OptionsDialog& dialog) {
+    ConsoleWindow window(out_, messages_);
+    OptionsForm form(dialog, window, [this] { RunAbout(); });
+    form.Open();
+    while (!window.Ended) {
+        Print(out_, DrawOptions(window));
+        const std::optional<std::string> line = ReadLine(in_);
+        if (!line) {
+            form.CloseRequest();
+            break;
+        }
+        const FormAction action = OptionsFormAction(*line);
+        switch (action.Kind) {
+            case FormActionKind::Help:
+                Print(out_, OptionsFormHelp());
+                break;
+            case FormActionKind::Invalid:
+                Print(out_ != nullptr ? out_ : messages_, action.Text + "\n");
+                break;
+            case FormActionKind::TypeInto:
+                if (window[action.Control].Enabled)
+                    window.SetText(action.Control, action.Text);
+                else
+                    Print(out_ != nullptr ? out_ : messages_, Refusal(action.Control));
+                break;
+            case FormActionKind::SetCheck:
+                if (!window[action.Control].Enabled)
+                    Print(out_ != nullptr ? out_ : messages_, Refusal(action.Control));
+                else if (window[action.Control].Checked != action.Checked)
+                    form.Command(action.Control);
+                break;
+            case FormActionKind::Press:
+                if (window[action.Control].Enabled)
+                    form.Command(action.Control);
+                else
+                    Print(out_ != nullptr ? out_ : messages_, Refusal(action.Control));
+                break;
+        }
+    }
+}
+
+void ConsoleDialogs::RunAbout() {
+    Print(out_, std::string("\nAbout Tidewick\n") + AboutText() +
+                    "If you find this program useful and want to make donations please follow the link bellow:\n  " +
+                    kDonationAddress + "\n");
+    for (;;) {
+        Print(out_, "link opens it in a browser; Enter closes: ");
+        const std::optional<std::string> line = ReadLine(in_);
+        if (!line || *line != "link") return;
+        if (FollowDonationLink(browser_)) return;
+    }
+}
+
+}  // namespace tidewick
