@@ -74,16 +74,6 @@ void Print(std::FILE* out, const std::string& text) {
     std::fflush(out);
 }
 
-// What a disabled control refuses, as a person finds it greyed out.
-std::string Refusal(int control) {
-    switch (control) {
-        case IDC_REFORMAT: return "Reformat is not available here.\n";
-        case IDC_HANGING_ON: return "Hanging Indent can be switched only with Left alignment.\n";
-        case IDC_HANGING_INDENT: return "The hanging indent field is off: use hanging on (with align left) first.\n";
-        default: return "That control is not available.\n";
-    }
-}
-
 std::string Box(bool checked) { return checked ? "[x]" : "[ ]"; }
 std::string Radio(bool checked) { return checked ? "(*)" : "( )"; }
 
@@ -146,11 +136,11 @@ void ConsoleDialogs::RunOptions(OptionsDialog& dialog) {
                 if (window[action.Control].Enabled)
                     window.SetText(action.Control, action.Text);
                 else
-                    Print(out_ != nullptr ? out_ : messages_, Refusal(action.Control));
+                    Print(out_ != nullptr ? out_ : messages_, DisabledControlMessage(action.Control));
                 break;
             case FormActionKind::SetCheck:
                 if (!window[action.Control].Enabled)
-                    Print(out_ != nullptr ? out_ : messages_, Refusal(action.Control));
+                    Print(out_ != nullptr ? out_ : messages_, DisabledControlMessage(action.Control));
                 else if (window[action.Control].Checked != action.Checked)
                     form.Command(action.Control);
                 break;
@@ -158,7 +148,7 @@ void ConsoleDialogs::RunOptions(OptionsDialog& dialog) {
                 if (window[action.Control].Enabled)
                     form.Command(action.Control);
                 else
-                    Print(out_ != nullptr ? out_ : messages_, Refusal(action.Control));
+                    Print(out_ != nullptr ? out_ : messages_, DisabledControlMessage(action.Control));
                 break;
         }
     }

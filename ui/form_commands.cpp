@@ -75,6 +75,15 @@ FormAction OptionsFormAction(std::string_view line) {
     return Invalid("unknown command \"" + std::string(command) + "\"; type help");
 }
 
+std::string DisabledControlMessage(int control) {
+    switch (control) {
+        case IDC_REFORMAT: return "Reformat is not available here.\n";
+        case IDC_HANGING_ON: return "Hanging Indent can be switched only with Left alignment.\n";
+        case IDC_HANGING_INDENT: return "The hanging indent field is off: use hanging on (with align left) first.\n";
+        default: return "That control is not available.\n";
+    }
+}
+
 const char* OptionsFormHelp() {
     return "  left N, right N, hanging N   set a margin field\n"
            "  hanging on|off               the hanging indent check box\n"

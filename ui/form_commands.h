@@ -46,6 +46,9 @@ std::vector<FormAction> NumberPromptActions(std::string_view line);
 //   OptionsFormAction("hanging off") == {SetCheck, IDC_HANGING_ON, "", false}
 FormAction OptionsFormAction(std::string_view line);
 
+// What a person is told who tries a disabled control, one line with its LF.
+std::string DisabledControlMessage(int control);
+
 // The command summary the options form prints for "help".
 const char* OptionsFormHelp();
 

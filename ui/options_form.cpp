@@ -8,9 +8,6 @@ namespace tidewick {
 
 namespace {
 
-constexpr char kOnTheFlyCaption[] = "Paragraph Formatting (Settings on the Fly)";
-constexpr char kConfigureCaption[] = "Reformatting Options";
-
 constexpr int kAlignButtons[] = {IDC_ALIGN_LEFT, IDC_ALIGN_CENTER, IDC_ALIGN_RIGHT};
 
 }  // namespace

@@ -14,6 +14,9 @@
 
 namespace tidewick {
 
+constexpr char kOnTheFlyCaption[] = "Paragraph Formatting (Settings on the Fly)";
+constexpr char kConfigureCaption[] = "Reformatting Options";
+
 // The dialog's own default; the driver's is 78.
 constexpr std::int32_t kDialogRightMargin = 72;
 
