@@ -14,8 +14,9 @@ class TempDir {
 public:
     // A new directory with a unique, unguessable name in the system's
     // temporary directory ($TMPDIR or /tmp; on Windows the user's TEMP),
-    // created exclusively and, natively, readable by the user alone. Null
-    // with error (the directory tried and the system's reason) on failure.
+    // created exclusively, for the user alone: mode 0700, or on Windows the
+    // access list of the user's own TEMP. Null with error (the directory
+    // tried and the system's reason) on failure.
     static std::unique_ptr<TempDir> Create(std::string& error);
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -25,6 +26,8 @@ public:
     // or link is never opened), writes bytes and closes it. Its full path, or
     // empty with error.
     std::string AddFile(const char* name, std::string_view bytes, std::string& error);
+
+    const std::string& Path() const { return path_; }
 
 private:
     explicit TempDir(std::string path);
