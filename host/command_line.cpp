@@ -359,6 +359,7 @@ std::string HelpText(CommandId command) {
         out += "\noptions:\n";
         AppendOptions(out, Bit(command));
         if (command == CommandId::Run) out += std::string("\n") + kTranslatorHelp + "\n" + kLineEndHelp;
+        out += std::string("\n") + kConfigDirHelp;
         return out;
     }
     out += "usage: tidewick [OPTION]... COMMAND [ARG]...\n"
