@@ -403,7 +403,7 @@ TEST_F(IniFileTest, ARewriteNeverOpensWithAUtf16Mark) {
     // Found by the settings fuzzer: the blank before the key went, and the
     // rewritten file began with FF FE, read as UTF-16 ever after.
     const std::string path = Path("tidewick.ini");
-    for (const std::string first : {"\f\xFF\xFE"s, " \xFE\xFF=1"s}) {
+    for (const std::string& first : {"\f\xFF\xFE"s, " \xFE\xFF=1"s}) {
         WriteBytes(path, first);
         ASSERT_TRUE(IniWriteString("Settings", "Spaces1Tab", "8", path)) << Visible(first);
         EXPECT_EQ(IniReadString("Settings", "Spaces1Tab", "0", path), "8") << Visible(first);
