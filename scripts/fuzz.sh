@@ -9,7 +9,7 @@ source "$(dirname "$0")/common.sh"
 seconds=${1:-60}
 
 "$root/scripts/setup.sh"
-targets=(transforms_fuzz settings_fuzz translate_file_fuzz)
+targets=(transforms_fuzz settings_fuzz translate_file_fuzz read_back_fuzz)
 configure fuzz -DTIDEWICK_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 build fuzz "${targets[@]}"
 
