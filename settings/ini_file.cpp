@@ -2,20 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "settings/new_file.h"
 #include "transforms/text.h"
-
-#ifdef _WIN32
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace tidewick {
 
@@ -200,23 +193,6 @@ bool WritableInPlace(const std::string& path) {
     if (!file) return false;
     std::fclose(file);
     return true;
-}
-
-// A new file at path, opened for writing only if nothing of that name
-// exists: never an existing file, never through a link, dangling or not.
-std::FILE* CreateExclusively(const std::string& path) {
-#ifdef _WIN32
-    const int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0) return nullptr;
-    std::FILE* file = _fdopen(fd, "wb");
-    if (!file) _close(fd);
-#else
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    std::FILE* file = fdopen(fd, "wb");
-    if (!file) close(fd);
-#endif
-    return file;
 }
 
 bool WriteAll(std::FILE* file, std::string_view bytes) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +157,18 @@ TEST(ReadInputText, ReadsADeviceToItsEnd) {
 }
 #endif
 
+// A device every write to which fails once the buffer is flushed: Linux's
+// /dev/full, which Wine shows on its drive Z:. Empty where there is none.
+std::string FullDevice() {
+#ifdef _WIN32
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    const bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    return wine ? "Z:\\dev\\full" : "";
+#else
+    return "/dev/full";
+#endif
+}
+
 struct OutputCase {
     const char* why;
     std::string_view text, file;
@@ -180,10 +194,9 @@ TEST(WriteOutputText, WritesEachLfAsCrLf) {
 TEST(WriteOutputText, ReportsOpenAndWriteFailures) {
     TempDir dir;
     EXPECT_EQ(WriteOutputText(dir.File("no-such-dir/out.txt").c_str(), "x\n"), OutputStatus::OpenFailed);
-#ifndef _WIN32
-    // Every write to /dev/full fails once the buffer is flushed.
-    EXPECT_EQ(WriteOutputText("/dev/full", "x\n"), OutputStatus::WriteFailed);
-#endif
+    const std::string full = FullDevice();
+    if (full.empty()) GTEST_SKIP() << "no full device here (Windows itself)";
+    EXPECT_EQ(WriteOutputText(full.c_str(), "x\n"), OutputStatus::WriteFailed);
 }
 
 // Dialogs that answer as a test tells them and remember how they were asked.
@@ -353,16 +366,18 @@ TEST_F(TranslateFileTest, AnOutputInAReadOnlyDirectoryFailsWithoutAStatus) {
     EXPECT_FALSE(Exists(output));
 }
 
+#endif
+
 TEST_F(TranslateFileTest, AWriteErrorIsAFileIoErrorNotSuccess) {
     WriteBytes(input, "text");
-    output = "/dev/full";
+    output = FullDevice();
+    if (output.empty()) GTEST_SKIP() << "no full device here (Windows itself)";
     EXPECT_EQ(Translate(2), ResultFailed);
     ASSERT_NE(status.ErrorText, nullptr);
     EXPECT_STREQ(status.ErrorText, "File I/O Error");
     EXPECT_EQ(status.ErrorCode, 410);
     EXPECT_EQ(out.Mime, nullptr);
 }
-#endif
 
 struct PromptCase {
     std::int32_t id;
