@@ -27,7 +27,9 @@ const CommandRow kCommands[] = {
     {CommandId::Run, "run", "TRANSLATOR INPUT [OUTPUT]", 2, 2 + 1,
      "translate INPUT into OUTPUT; - is standard\n"
      "input or output, and so is a missing OUTPUT"},
-    {CommandId::Config, "config", "", 0, 0, "the module's formatting options"},
+    {CommandId::Config, "config", "", 0, 0,
+     "the module's options dialog (configure mode);\n"
+     "with --show, the settings as the module reads them"},
     {CommandId::Help, "help", "[COMMAND]", 0, 1, "this help, or the help of COMMAND"},
 };
 
@@ -42,8 +44,8 @@ struct OptionRow {
     const char* Help;
 };
 
-// The dialog answers are parsed and checked here already; they are listed
-// once the host can hand them to the module's dialogs.
+// The dialog answers reach the module's dialogs as typed text and pressed
+// buttons, so their numbers stay text: the dialogs' own read-back judges them.
 const OptionRow kOptions[] = {
     {OptionId::Help, 'h', "help", nullptr, kEveryCommand, kAnyTranslator, true,
      "print this help (or the command's) and exit"},
@@ -60,23 +62,24 @@ const OptionRow kOptions[] = {
     {OptionId::Crlf, 0, "crlf", nullptr, Bit(CommandId::Run), kAnyTranslator, true,
      "with an input whose lines end in LF alone,\n"
      "keep the module's CR LF in the result"},
-    {OptionId::Number, 0, "number", "N", Bit(CommandId::Run), Bit(TranslatorDialog::Number), false,
-     "answer the number prompt with N"},
-    {OptionId::Cancel, 0, "cancel", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config), kWithDialog, false,
-     "leave the dialog with Cancel or Close"},
+    {OptionId::Number, 0, "number", "N", Bit(CommandId::Run), Bit(TranslatorDialog::Number), true,
+     "type N into the number prompt and press OK"},
+    {OptionId::Cancel, 0, "cancel", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config), kWithDialog, true,
+     "press Cancel (or Close) instead of OK (or\n"
+     "Reformat)"},
     {OptionId::LeftMargin, 0, "left-margin", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), false, "the left margin"},
+     Bit(TranslatorDialog::Options), true, "the left margin"},
     {OptionId::RightMargin, 0, "right-margin", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), false, "the right margin"},
+     Bit(TranslatorDialog::Options), true, "the right margin"},
     {OptionId::HangingIndent, 0, "hanging-indent", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), false, "the hanging indent, switched on"},
+     Bit(TranslatorDialog::Options), true, "the hanging indent, switched on"},
     {OptionId::NoHangingIndent, 0, "no-hanging-indent", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), false, "the hanging indent switched off"},
+     Bit(TranslatorDialog::Options), true, "the hanging indent switched off"},
     {OptionId::Align, 0, "align", "WHERE", Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), false, "left, right or center"},
+     Bit(TranslatorDialog::Options), true, "left, right or center"},
     {OptionId::Save, 0, "save", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), false, "store the options in tidewick.ini"},
-    {OptionId::Show, 0, "show", nullptr, Bit(CommandId::Config), kAnyTranslator, false,
+     Bit(TranslatorDialog::Options), true, "store the options in tidewick.ini"},
+    {OptionId::Show, 0, "show", nullptr, Bit(CommandId::Config), kAnyTranslator, true,
      "print the settings as the module reads them"},
 };
 
@@ -252,6 +255,10 @@ bool CheckCommand(CommandLine& line, std::string& error) {
             return false;
         }
     }
+    if (line.Show && line.HasAnswers()) {
+        error = "option '--show' takes no dialog answers";
+        return false;
+    }
     if (line.Answers.HangingIndent && line.Answers.NoHangingIndent) {
         error = "options '--hanging-indent' and '--no-hanging-indent' exclude each other";
         return false;
@@ -366,7 +373,6 @@ std::string HelpText(CommandId command) {
            "Runs the translators of the Tidewick plug-in module on text, as a mail\n"
            "program does.\n\ncommands:\n";
     for (const CommandRow& row : kCommands) {
-        if (row.Id == CommandId::Config) continue;  // listed once it can show the dialog's options
         AppendWrapped(out, 34, std::string("  ") + row.Name + (*row.Operands != '\0' ? " " : "") + row.Operands,
                       row.Summary);
     }

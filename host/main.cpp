@@ -3,7 +3,9 @@
 // mail program calls it, and adds only what a shell user needs at the
 // boundary: Unix line ends, the standard streams, messages that name the
 // file and the reason.
+#include <climits>
 #include <cstdint>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,7 @@
 #endif
 
 #include "host/command_line.h"
+#include "host/dialog_script.h"
 #include "host/line_ends.h"
 #include "host/names.h"
 #include "host/plugin_host.h"
@@ -29,6 +32,9 @@
 #include "host/temp_files.h"
 #include "plugin/driver.h"
 #include "settings/settings.h"
+#include "ui/number_prompt.h"
+#include "ui/options_form.h"
+#include "ui/read_back.h"
 
 namespace fs = std::filesystem;
 using namespace tidewick;
@@ -113,6 +119,34 @@ void WarnAboutNul(const std::string& bytes, const std::string& inputName) {
          "; the module translates only the text before it");
 }
 
+// The alignment the options dialog opens with, as it reads it.
+std::int32_t StoredAlign(const std::string& configDir) {
+    return ReadIntSetting(kSettingsSection, "AlignType", 1, SettingsFile(configDir));
+}
+
+// The typed answers for the dialog translator id shows; nothing when the
+// command line gave none, and the dialog asks the user.
+std::optional<DialogScript> ScriptFor(std::int32_t id, const CommandLine& line, const std::string& configDir) {
+    if (!line.HasAnswers()) return std::nullopt;
+    if (id == 1)
+        return DialogScript{kOnTheFlyCaption, true, OptionsFormLines(line.Answers, StoredAlign(configDir), true)};
+    if (const auto mode = PromptModeFor(id)) return DialogScript{PromptText(*mode).Caption, false,
+                                                                 NumberPromptLines(line.Answers)};
+    return std::nullopt;
+}
+
+// Why a dialog without answers could not ask, and what to give instead.
+std::string NoOneToAsk(TranslatorDialog dialog) {
+#ifdef _WIN32
+    const std::string missing = "no display to show the dialog on";
+#else
+    const std::string missing = "no terminal to ask on";
+#endif
+    return missing + (dialog == TranslatorDialog::Number
+                          ? "; give the number with --number N"
+                          : "; give the options with --left-margin, --right-margin, --hanging-indent, --align");
+}
+
 int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     const std::string configDir = line.ConfigDir.value_or(DefaultConfigDir());
     PluginHost host(std::move(module), configDir);
@@ -129,10 +163,6 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     }
     if (const std::string error = CheckOptionsFor(line, DialogOf(translator->Id), translator->Name); !error.empty())
         return UsageError(error);
-    // The answers travel to PluginHost::Translate; until it hands them to the
-    // dialogs, refuse them rather than let a dialog ask the user instead.
-    if (line.HasAnswers())
-        return UsageError("this build cannot yet hand answers to the module's dialogs; run without them");
 
     const std::string& inputPath = line.Operands[1];
     const std::string outputPath = line.Operands.size() > 2 ? line.Operands[2] : "-";
@@ -168,7 +198,12 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     }
     std::string().swap(input);
 
-    const std::int32_t result = host.Translate(translator->Id, moduleInput, moduleOutput, line.Answers, error);
+    const std::optional<DialogScript> script = ScriptFor(translator->Id, line, configDir);
+    const std::int32_t result =
+        host.Translate(translator->Id, moduleInput, moduleOutput, script ? &*script : nullptr, error);
+    if (result == ResultCancelled && !script && DialogOf(translator->Id) != TranslatorDialog::None &&
+        !CanAskInteractively())
+        error = NoOneToAsk(DialogOf(translator->Id));
     if (result != ResultOk) {
         Say(translator->Name + " " + DescribeResult(result) + (error.empty() ? "" : ": " + error));
         return result;
@@ -183,6 +218,83 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     if (!WriteWhole(outputPath, output, reason)) {
         Say(DisplayName(outputPath, true) + ": " + reason);
         return kExitHostIo;
+    }
+    return 0;
+}
+
+// The nine settings keys as the module reads them, each with the default
+// its readers take when it is absent.
+int ShowSettings(const std::string& configDir) {
+    struct Key {
+        const char* Name;
+        const char* Absent;
+    };
+    const Key keys[] = {
+        {"LeftMargin", "0"},
+        {"RightMargin", "78 for the translators, 72 in the options dialog"},
+        {"HangingIndent", "0"},
+        {"HI", "0"},
+        {"AlignType", "1"},
+        {"AddIndentsLast", "0"},
+        {"RemoveIndentsLast", "0"},
+        {"NumberLinesLast", "0"},
+        {"Spaces1Tab", "0"},
+    };
+    const std::string path = SettingsFile(configDir);
+    std::string text = "# " + path + "\n";
+    for (const Key& key : keys) {
+        // Two defaults that no number can both be tell a missing key apart.
+        const std::int32_t low = ReadIntSetting(kSettingsSection, key.Name, INT32_MIN, path);
+        const std::int32_t high = ReadIntSetting(kSettingsSection, key.Name, INT32_MAX, path);
+        text += std::string(key.Name) + "=" +
+                (low == high ? std::to_string(low) : std::string(key.Absent) + " (not set)") + "\n";
+    }
+    return Print(text);
+}
+
+// Whether config --save stored what was asked: each number one the dialog
+// accepts, and the settings file holding it. (The dialog's Save writes a
+// refused number all the same, so the file alone cannot tell.)
+bool StoredAsAsked(const DialogAnswers& answers, const std::string& configDir) {
+    const std::string path = SettingsFile(configDir);
+    const auto holds = [&](const char* key, const std::optional<std::string>& typed) {
+        if (!typed) return true;
+        const ParsedIntField parsed = ParseIntField(*typed);
+        return parsed.IsInteger && parsed.Value >= kFieldMin && parsed.Value <= kFieldMax &&
+               ReadIntSetting(kSettingsSection, key, -1, path) == parsed.Value;
+    };
+    const bool aligned =
+        !answers.AlignType || ReadIntSetting(kSettingsSection, "AlignType", 0, path) == *answers.AlignType;
+    const std::int32_t hi = ReadIntSetting(kSettingsSection, "HI", -1, path);
+    const bool hanging = (!answers.HangingIndent || hi == 1) && (!answers.NoHangingIndent || hi == 0);
+    return holds("LeftMargin", answers.LeftMargin) && holds("RightMargin", answers.RightMargin) &&
+           holds("HangingIndent", answers.HangingIndent) && aligned && hanging;
+}
+
+int Config(const CommandLine& line, std::unique_ptr<PluginModule> module) {
+    const std::string configDir = line.ConfigDir.value_or(DefaultConfigDir());
+    std::error_code ec;
+    fs::create_directories(configDir, ec);
+    if (ec) {
+        Say("cannot create the configuration directory " + configDir + ": " + ec.message());
+        return kExitHostIo;
+    }
+    if (line.Show) return ShowSettings(configDir);
+    PluginHost host(std::move(module), configDir);
+    if (!line.HasAnswers()) {
+        if (!CanAskInteractively()) {
+            Say("the options dialog cannot be shown: " + NoOneToAsk(TranslatorDialog::Options) + " with --save");
+            return ResultCancelled;
+        }
+        host.Configure(nullptr);
+        return 0;
+    }
+    if (!line.Answers.Save && !line.Answers.Cancel) Warn("nothing is stored without --save");
+    const DialogScript script{kConfigureCaption, true, OptionsFormLines(line.Answers, StoredAlign(configDir), false)};
+    host.Configure(&script);
+    if (line.Answers.Save && !line.Answers.Cancel && !StoredAsAsked(line.Answers, configDir)) {
+        Say("the options dialog did not store the options as given");
+        return ResultFailed;
     }
     return 0;
 }
@@ -212,7 +324,8 @@ int Main(const std::vector<std::string>& args) {
     switch (line.Command) {
         case CommandId::List: return List(PluginHost(std::move(module), line.ConfigDir.value_or(DefaultConfigDir())));
         case CommandId::Run: return Run(line, std::move(module));
-        default: return UsageError("'config' cannot yet hand answers to the module's options dialog");
+        case CommandId::Config: return Config(line, std::move(module));
+        default: return UsageError("no command given");
     }
 }
 

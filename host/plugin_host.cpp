@@ -32,7 +32,7 @@ std::vector<Translator> PluginHost::Translators() const {
 }
 
 std::int32_t PluginHost::Translate(std::int32_t id, const std::string& input, const std::string& output,
-                                   const DialogAnswers& /*answers*/, std::string& error) {
+                                   const DialogScript* script, std::string& error) {
     TranslatorInfo info{};
     info.Id = id;
     MimeInfo plain{};
@@ -51,7 +51,12 @@ std::int32_t PluginHost::Translate(std::int32_t id, const std::string& input, co
     DataFile out{};
     out.FileName = output.c_str();
     ResultStatus status{};
-    const std::int32_t result = module_->TranslateFile(nullptr, &info, &in, nullptr, &out, &status);
+    std::int32_t result = ResultFailed;
+    const auto translate = [&] { result = module_->TranslateFile(nullptr, &info, &in, nullptr, &out, &status); };
+    if (script != nullptr)
+        RunAnswered(*module_, *script, translate);
+    else
+        translate();
     if (status.ErrorText != nullptr) {
         error = std::string(status.ErrorText) + " (" + std::to_string(status.ErrorCode) + ")";
         module_->Free(status.ErrorText);
@@ -63,6 +68,14 @@ std::int32_t PluginHost::Translate(std::int32_t id, const std::string& input, co
         module_->Free(out.Mime);
     }
     return result;
+}
+
+void PluginHost::Configure(const DialogScript* script) {
+    const auto configure = [&] { module_->PluginConfig(nullptr, nullptr); };
+    if (script != nullptr)
+        RunAnswered(*module_, *script, configure);
+    else
+        configure();
 }
 
 }  // namespace tidewick::host

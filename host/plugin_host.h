@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
+#include "host/dialog_script.h"
 #include "host/names.h"
 #include "host/plugin_module.h"
 
@@ -24,11 +24,14 @@ public:
 
     // Runs translator id from the file input into the file output, through
     // ems_can_translate and ems_translate_file as the mail program does.
-    // answers go to the dialogs that the translation shows (not yet: today
-    // the caller refuses answers, and a dialog asks the user). The module's
-    // result code; error holds its error text and code when it gave one.
+    // script, when given, answers the dialog that the translation shows;
+    // otherwise the dialog asks the user. The module's result code; error
+    // holds its error text and code when it gave one.
     std::int32_t Translate(std::int32_t id, const std::string& input, const std::string& output,
-                           const DialogAnswers& answers, std::string& error);
+                           const DialogScript* script, std::string& error);
+
+    // Calls ems_plugin_config, whose options dialog script answers when given.
+    void Configure(const DialogScript* script);
 
 private:
     std::unique_ptr<PluginModule> module_;
