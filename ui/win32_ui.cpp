@@ -23,6 +23,10 @@ HBRUSH g_dialogBrush = nullptr;
 class Win32Window : public DialogWindow {
 public:
     HWND Handle = nullptr;
+    // Set by End: the modal loop destroys the window only after the current
+    // message, and a click or close request still queued must not act on a
+    // dialog whose outcome is already decided.
+    bool Ended = false;
 
     void SetCaption(const std::string& text) override { SetWindowTextA(Handle, text.c_str()); }
 
@@ -53,7 +57,10 @@ public:
         MessageBoxA(Handle, text.c_str(), TheApp().Name().c_str(), MB_OK | MB_ICONEXCLAMATION);
     }
 
-    void End() override { EndDialog(Handle, 0); }
+    void End() override {
+        Ended = true;
+        EndDialog(Handle, 0);
+    }
 };
 
 class RegisteredBrowser : public BrowserLauncher {
@@ -169,6 +176,7 @@ struct NumberSession {
 INT_PTR CALLBACK NumberProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     NumberSession* session = SessionOf<NumberSession>(window, message, lParam);
     if (session == nullptr) return FALSE;
+    if (session->Window.Ended && (message == WM_COMMAND || message == WM_CLOSE)) return TRUE;
     if (const INT_PTR brush = DialogColour(message, wParam, lParam)) return brush;
     switch (message) {
         case WM_INITDIALOG:
@@ -204,6 +212,7 @@ struct OptionsSession {
 INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     OptionsSession* session = SessionOf<OptionsSession>(window, message, lParam);
     if (session == nullptr) return FALSE;
+    if (session->Window.Ended && (message == WM_COMMAND || message == WM_CLOSE)) return TRUE;
     if (const INT_PTR brush = DialogColour(message, wParam, lParam)) return brush;
     switch (message) {
         case WM_INITDIALOG:

@@ -372,6 +372,112 @@ case_install_puts_host_module_and_manual_under_a_prefix() {
   out_has "$dir/prefix/lib"
 }
 
+# --- the dialogs, answered from the command line ----------------------------
+
+# key_is KEY VALUE: config --show reads KEY as VALUE.
+key_is() {
+  local saved_rc=$rc
+  tw config --show
+  out_has $'\n'"$1=$2"$'\n'
+  rc=$saved_rc
+}
+
+case_prompting_translators_take_their_number() {
+  printf 'a\tb\r\n  c\r\n' >"$dir/in.txt"
+  local row translator number key expected
+  while IFS='|' read -r translator number key expected; do
+    tw run "$translator" "$dir/in.txt" --number "$number"
+    status_is 0
+    out_is "$expected"
+    key_is "$key" "$number"
+  done <<'ROWS'
+tabs-to-spaces|4|Spaces1Tab|a    b\r\n  c\r\n
+spaces-to-tabs|2|Spaces1Tab|a\tb\r\n\tc\r\n
+add-indents|2|AddIndentsLast|  a\tb\r\n    c\r\n  
+remove-indents|1|RemoveIndentsLast|a\tb\r\n c\r\n
+number-lines|7|NumberLinesLast|7. a\tb\r\n8.   c\r\n9. 
+ROWS
+}
+
+case_prompt_cancelled_or_refused_writes_no_output() {
+  printf 'a\r\n' >"$dir/in.txt"
+  tw run add-indents "$dir/in.txt" "$dir/out.txt" --cancel
+  status_is 11
+  absent "$dir/out.txt"
+  key_is AddIndentsLast "0 (not set)"
+
+  tw run number-lines "$dir/in.txt" "$dir/out.txt" --number 301
+  status_is 11
+  err_has "tidewick.dll: Please enter an integer between 0 and 300."
+  absent "$dir/out.txt"
+  key_is NumberLinesLast 301  # OK stores the number before it checks it
+
+  tw run number-lines "$dir/in.txt" "$dir/out.txt" --number abc
+  status_is 11
+  err_has "tidewick.dll: Please enter an integer."
+  absent "$dir/out.txt"
+}
+
+case_reformat_paragraph_takes_its_options() {
+  printf 'aa bb cc dd\r\n' >"$dir/in.txt"
+  tw run reformat-paragraph "$dir/in.txt" --left-margin 2 --right-margin 8
+  status_is 0
+  out_is '  aa bb \r\n  cc dd\r\n'
+  tw run 1 "$dir/in.txt" --right-margin 9 --hanging-indent 3 --align left
+  status_is 0
+  out_is 'aa bb cc \r\n   dd\r\n'
+  tw config --show
+  out_has 'RightMargin=78 for the translators, 72 in the options dialog (not set)'
+
+  tw run 1 "$dir/in.txt" "$dir/out.txt" --right-margin 9 --cancel
+  status_is 11
+  absent "$dir/out.txt"
+}
+
+case_config_saves_and_shows_the_options() {
+  tw config --save --left-margin 4 --right-margin 60 --hanging-indent 6 --align right
+  status_is 0
+  tw config --show
+  status_is 0
+  out_has $'LeftMargin=4\nRightMargin=60\nHangingIndent=6\nHI=1\nAlignType=2\n'
+
+  tw config --save --left-margin 400
+  status_is 1
+  err_has "tidewick.dll: Please enter an integer between 0 and 300."
+  err_has "did not store the options as given"
+
+  tw config --save --no-hanging-indent --align center
+  status_is 0
+  tw config --show
+  out_has $'HI=0\nAlignType=3\n'
+}
+
+# The console forms, as a person at a terminal answers them; the message's
+# text still comes from a file, not from the terminal.
+case_console_forms_ask_on_the_terminal() {
+  local here
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  printf 'a\tb\r\n' >"$dir/in.txt"
+  python3 "$here/on_terminal.py" 'abc\n3\n' "$HOST" --config-dir "$dir/config" \
+    run tabs-to-spaces "$dir/in.txt" "$dir/out.txt" >"$dir/out" 2>&1
+  rc=$?
+  status_is 0
+  out_has "Tabs to Spaces (All)"
+  out_has "Number of Spaces in 1 Tab: [0]"
+  out_has "tidewick.dll: Please enter an integer."
+  file_is "$dir/out.txt" 'a   b\r\n'
+
+  printf 'aa bb cc dd\r\n' >"$dir/in.txt"
+  python3 "$here/on_terminal.py" 'left 2\nright 8\nalign right\nalign left\nsave\nreformat\n' "$HOST" \
+    --config-dir "$dir/config" run reformat-paragraph "$dir/in.txt" "$dir/out.txt" >"$dir/out" 2>&1
+  rc=$?
+  status_is 0
+  out_has "Paragraph Formatting (Settings on the Fly)"
+  out_has "(*) Left  ( ) Center  ( ) Right"
+  file_is "$dir/out.txt" '  aa bb \r\n  cc dd\r\n'
+  key_is RightMargin 8
+}
+
 # --- runner -------------------------------------------------------------------
 
 cases=(
@@ -390,6 +496,10 @@ cases=(
   output_errors_name_the_file_and_reason
   warnings_leave_the_result_unchanged
   closed_pipe_is_reported_and_cleaned_up
+  prompting_translators_take_their_number
+  prompt_cancelled_or_refused_writes_no_output
+  reformat_paragraph_takes_its_options
+  config_saves_and_shows_the_options
 )
 if ! $wine; then
   cases+=(
@@ -397,6 +507,7 @@ if ! $wine; then
     temporary_directory_that_cannot_be_used
     planted_links_and_files_are_never_followed
     interrupted_run_removes_its_temporary_files
+    console_forms_ask_on_the_terminal
   )
   [[ -n ${SOURCE:-} ]] && cases+=(help_exit_statuses_are_documented)
   [[ -n ${BUILD:-} ]] && cases+=(install_puts_host_module_and_manual_under_a_prefix)
