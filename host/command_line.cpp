@@ -29,7 +29,7 @@ const CommandRow kCommands[] = {
      "input or output, and so is a missing OUTPUT"},
     {CommandId::Config, "config", "", 0, 0,
      "the module's options dialog (configure mode);\n"
-     "with --show, the settings as the module reads them"},
+     "with --show, the stored settings"},
     {CommandId::Help, "help", "[COMMAND]", 0, 1, "this help, or the help of COMMAND"},
 };
 
@@ -68,17 +68,21 @@ const OptionRow kOptions[] = {
      "press Cancel (or Close) instead of OK (or\n"
      "Reformat)"},
     {OptionId::LeftMargin, 0, "left-margin", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), true, "the left margin"},
+     Bit(TranslatorDialog::Options), true, "type N into the options dialog's Left\n"
+     "Margin"},
     {OptionId::RightMargin, 0, "right-margin", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), true, "the right margin"},
+     Bit(TranslatorDialog::Options), true, "type N into its Right Margin"},
     {OptionId::HangingIndent, 0, "hanging-indent", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), true, "the hanging indent, switched on"},
+     Bit(TranslatorDialog::Options), true, "tick Hanging Indent and type N into\n"
+     "its field"},
     {OptionId::NoHangingIndent, 0, "no-hanging-indent", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), true, "the hanging indent switched off"},
+     Bit(TranslatorDialog::Options), true, "clear Hanging Indent"},
     {OptionId::Align, 0, "align", "WHERE", Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), true, "left, right or center"},
+     Bit(TranslatorDialog::Options), true, "choose the alignment: left, right or\n"
+     "center"},
     {OptionId::Save, 0, "save", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), true, "store the options in tidewick.ini"},
+     Bit(TranslatorDialog::Options), true, "press Save (stores the options in\n"
+     "tidewick.ini) before Reformat or Close"},
     {OptionId::Show, 0, "show", nullptr, Bit(CommandId::Config), kAnyTranslator, true,
      "print the settings as the module reads them"},
 };
