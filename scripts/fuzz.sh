@@ -14,11 +14,15 @@ configure fuzz -DTIDEWICK_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPIL
 build fuzz "${targets[@]}"
 
 dir=$build_root/fuzz
-export TMPDIR=$dir/tmp  # the targets' scratch files
+# The targets' scratch files, in memory where there is a tmpfs: a settings
+# write renames a file over another, which a disk file system may flush.
+scratch=$(mktemp -d /dev/shm/tidewick-fuzz.XXXXXX 2>/dev/null || mktemp -d "$dir/scratch.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
 failed=0
 for t in "${targets[@]}"; do
-  rm -rf "$TMPDIR"
-  mkdir -p "$TMPDIR" "$dir/corpus/$t" "$dir/findings"
+  rm -rf "$scratch"/*
+  export TMPDIR=$scratch
+  mkdir -p "$dir/corpus/$t" "$dir/findings"
   log=$dir/$t.log
   regressions=("$root/fuzz/regressions/$t"/*)
   if [[ -e "${regressions[0]}" ]] && ! "$dir/bin/$t" "${regressions[@]}" >"$log" 2>&1; then
@@ -36,5 +40,4 @@ for t in "${targets[@]}"; do
     failed=1
   fi
 done
-rm -rf "$TMPDIR"
 exit $failed
