@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // loses its header and its keys join the section before it, and a name
     // or value cut at a NUL loses the blanks before the NUL. The INI code
     // mirrors that byte for byte, so a key counts as untouched by a write
-    // where a rewrite that changes nothing of ours keeps it.
+    // where a rewrite that changes nothing of ours keeps it, and a written
+    // value must read back where such a rewrite keeps that key's reading.
     const std::string rewrite = IniSetString(file, "Fuzz", "Probe", "1").value_or(file);
     bool kept[kKeyCount];
     for (int k = 0; k < kKeyCount; ++k) kept[k] = IniGetString(rewrite, "Settings", kKeys[k], "?") == before[k];
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (int k = 0; k < kKeyCount; ++k) {
         const std::string now = IniGetString(after, "Settings", kKeys[k], "?");
         if (k == written) {
-            FUZZ_CHECK(now == text, "a written value reads back");
+            FUZZ_CHECK(now == text || !kept[k], "a written value reads back");
         } else {
             FUZZ_CHECK(now == before[k] || !kept[k], "a write leaves the other keys");
         }
@@ -93,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::int32_t old = ReadIntSetting(kSettingsSection, kKeys[written], 11, path);
     WriteIntSetting(kSettingsSection, kKeys[written], value, path);
     const std::int32_t now = ReadIntSetting(kSettingsSection, kKeys[written], 11, path);
-    FUZZ_CHECK(now == value || now == old, "a write lands whole or not at all");
-    if (file.rfind("\xFF\xFE", 0) != 0 && file.rfind("\xFE\xFF", 0) != 0) {
+    FUZZ_CHECK(now == value || now == old || !kept[written], "a write lands whole or not at all");
+    if (file.rfind("\xFF\xFE", 0) != 0 && file.rfind("\xFE\xFF", 0) != 0 && kept[written]) {
         FUZZ_CHECK(now == value, "a file in no UTF-16 takes the write");
     }
     return 0;
