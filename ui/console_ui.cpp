@@ -1,11 +1,10 @@
 #include "ui/console_ui.h"
 
-#include <map>
 #include <optional>
 #include <string>
 
 #include "resources/resource_ids.h"
-#include "ui/dialog_window.h"
+#include "ui/memory_window.h"
 #include "ui/form_commands.h"
 #include "ui/number_prompt.h"
 #include "ui/options_form.h"
@@ -26,44 +25,20 @@ std::optional<std::string> ReadLine(std::FILE* in) {
     return line;
 }
 
-class ConsoleWindow : public DialogWindow {
+// The form's controls in memory; its messages printed as the message box's
+// title and text.
+class ConsoleWindow : public MemoryWindow {
 public:
-    struct Control {
-        std::string Text;
-        bool Checked = false;
-        bool Enabled = true;
-    };
-
     ConsoleWindow(std::FILE* out, std::FILE* messages) : out_(out), messages_(messages) {}
 
-    std::string Caption;
-    bool Ended = false;
-
-    Control& operator[](int id) { return controls_[id]; }
-
-    void SetCaption(const std::string& text) override { Caption = text; }
-    std::string Text(int id) const override { return Find(id).Text; }
-    void SetText(int id, const std::string& text) override { controls_[id].Text = text; }
-    bool IsChecked(int id) const override { return Find(id).Checked; }
-    void SetChecked(int id, bool checked) override { controls_[id].Checked = checked; }
-    void SetEnabled(int id, bool enabled) override { controls_[id].Enabled = enabled; }
-    void FocusAndSelectAll(int) override {}
     void ShowMessage(const std::string& text) override {
         std::FILE* to = out_ != nullptr ? out_ : messages_;
         if (to == nullptr) return;
         std::fprintf(to, "%s: %s\n", TheApp().Name().c_str(), text.c_str());
         std::fflush(to);
     }
-    void End() override { Ended = true; }
 
 private:
-    const Control& Find(int id) const {
-        static const Control kAbsent;
-        const auto found = controls_.find(id);
-        return found != controls_.end() ? found->second : kAbsent;
-    }
-
-    std::map<int, Control> controls_;
     std::FILE* out_;
     std::FILE* messages_;
 };
@@ -106,9 +81,7 @@ void ConsoleDialogs::RunNumber(NumberDialog& dialog) {
         }
         for (const FormAction& action : NumberPromptActions(*line)) {
             if (action.Kind == FormActionKind::TypeInto) window.SetText(action.Control, action.Text);
-            if (action.Kind != FormActionKind::Press) continue;
-            if (action.Control == IDC_OK) prompt.Ok();
-            if (action.Control == IDC_CANCEL) prompt.Cancel();
+            if (action.Kind == FormActionKind::Press) prompt.Command(action.Control);
         }
     }
 }

@@ -42,6 +42,11 @@ void NumberPrompt::Cancel() {
     if (ReadBackField()) window_.End();
 }
 
+void NumberPrompt::Command(int control) {
+    if (control == IDC_OK) Ok();
+    if (control == IDC_CANCEL) Cancel();
+}
+
 void NumberPrompt::CloseRequest() {
     dialog_.Confirmed = 0;
     window_.End();

@@ -31,6 +31,8 @@ public:
     void Ok();
     // Writes nothing; ends only when the field reads back valid.
     void Cancel();
+    // A press of OK or Cancel by id; other ids are ignored.
+    void Command(int control);
     // The window system's close request: cancelled at once, nothing read.
     void CloseRequest();
 

@@ -167,34 +167,15 @@ INT_PTR CALLBACK AboutProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
+// What a dialog procedure needs of a dialog: its window, its logic (Open,
+// Command, CloseRequest) and where it is placed.
 struct NumberSession {
     explicit NumberSession(NumberDialog& dialog) : Logic(dialog, Window) {}
+    static constexpr bool CentredOverOwner = false;  // the template centres it on the screen
+    HWND Owner = nullptr;
     Win32Window Window;
     NumberPrompt Logic;
 };
-
-INT_PTR CALLBACK NumberProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    NumberSession* session = SessionOf<NumberSession>(window, message, lParam);
-    if (session == nullptr) return FALSE;
-    if (session->Window.Ended && (message == WM_COMMAND || message == WM_CLOSE)) return TRUE;
-    if (const INT_PTR brush = DialogColour(message, wParam, lParam)) return brush;
-    switch (message) {
-        case WM_INITDIALOG:
-            session->Logic.Open();
-            return FALSE;  // the logic has placed the focus
-        case WM_COMMAND:
-            // The dialog manager's IDCANCEL (Escape) matches no control and is dropped.
-            if (!IsClick(wParam)) return FALSE;
-            if (LOWORD(wParam) == IDC_OK) session->Logic.Ok();
-            if (LOWORD(wParam) == IDC_CANCEL) session->Logic.Cancel();
-            return TRUE;
-        case WM_CLOSE:
-            session->Logic.CloseRequest();
-            return TRUE;
-        default:
-            return FALSE;
-    }
-}
 
 struct OptionsSession {
     OptionsSession(OptionsDialog& dialog, HWND owner)
@@ -204,22 +185,25 @@ struct OptionsSession {
         DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_ABOUT), Window.Handle, AboutProc, 0);
     }
 
+    static constexpr bool CentredOverOwner = true;
     HWND Owner;
     Win32Window Window;
     OptionsForm Logic;
 };
 
-INT_PTR CALLBACK OptionsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    OptionsSession* session = SessionOf<OptionsSession>(window, message, lParam);
+template <class Session>
+INT_PTR CALLBACK SessionProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Session* session = SessionOf<Session>(window, message, lParam);
     if (session == nullptr) return FALSE;
     if (session->Window.Ended && (message == WM_COMMAND || message == WM_CLOSE)) return TRUE;
     if (const INT_PTR brush = DialogColour(message, wParam, lParam)) return brush;
     switch (message) {
         case WM_INITDIALOG:
-            CentreOver(window, session->Owner);
+            if (Session::CentredOverOwner) CentreOver(window, session->Owner);
             session->Logic.Open();
-            return FALSE;
+            return FALSE;  // the logic has placed the focus
         case WM_COMMAND:
+            // The dialog manager's IDCANCEL (Escape) matches no control and is dropped.
             if (IsClick(wParam)) session->Logic.Command(LOWORD(wParam));
             return TRUE;
         case WM_CLOSE:
@@ -236,13 +220,13 @@ public:
     void RunOptions(OptionsDialog& dialog) override {
         const HWND owner = GetActiveWindow();
         OptionsSession session(dialog, owner);
-        DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_OPTIONS), owner, OptionsProc,
+        DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_OPTIONS), owner, SessionProc<OptionsSession>,
                         reinterpret_cast<LPARAM>(&session));
     }
 
     void RunNumber(NumberDialog& dialog) override {
         NumberSession session(dialog);
-        DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_NUMBER), GetActiveWindow(), NumberProc,
+        DialogBoxParamA(g_module, MAKEINTRESOURCEA(IDD_NUMBER), GetActiveWindow(), SessionProc<NumberSession>,
                         reinterpret_cast<LPARAM>(&session));
     }
 };
