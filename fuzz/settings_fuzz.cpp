@@ -73,9 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // mirrors that byte for byte, so a key counts as untouched by a write
     // where a rewrite that changes nothing of ours keeps it, and a written
     // value must read back where such a rewrite keeps that key's reading.
+    // A name cut at a NUL after a blank can also hide a key without "=",
+    // which reads as missing either way, so such files are exempt whole.
+    bool blankBeforeNul = false;
+    for (std::size_t i = 1; i < file.size(); ++i) {
+        const char c = file[i - 1];
+        if (file[i] == '\0' && (c == ' ' || c == '\x1A' || (c >= '\t' && c <= '\r'))) blankBeforeNul = true;
+    }
     const std::string rewrite = IniSetString(file, "Fuzz", "Probe", "1").value_or(file);
     bool kept[kKeyCount];
-    for (int k = 0; k < kKeyCount; ++k) kept[k] = IniGetString(rewrite, "Settings", kKeys[k], "?") == before[k];
+    for (int k = 0; k < kKeyCount; ++k) {
+        kept[k] = !blankBeforeNul && IniGetString(rewrite, "Settings", kKeys[k], "?") == before[k];
+    }
     const std::string text = std::to_string(value);
     const std::optional<std::string> changed = IniSetString(file, "Settings", kKeys[written], text);
     const std::string after = changed ? *changed : file;
