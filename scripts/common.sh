@@ -25,8 +25,10 @@ can_run_win32() {
   timeout 300 "$dir/wine-run" "$dir/bin/tidewick.exe" --help >/dev/null 2>&1
 }
 
-# Waits for the Wine server of a build's prefix to end, so nothing outlives the script.
+# Waits for the Wine servers of a build's prefixes to end, so nothing outlives the script.
 stop_wine() {
-  local dir=$build_root/$1
-  [[ -d "$dir/wineprefix" ]] && WINEPREFIX="$dir/wineprefix" wineserver -k >/dev/null 2>&1 || true
+  local prefix
+  for prefix in "$build_root/$1"/wineprefix*; do
+    [[ -d "$prefix" ]] && WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+  done
 }
