@@ -11,6 +11,7 @@ packages=(
   wine wine64 wine32:i386              # Windows loader, profile files, code pages
   xvfb xauth                           # a display for dialogs under Wine
   python3                              # draws the icons from their text sources
+  imagemagick                          # scripts/screenshots.sh: pictures of the dialogs
 )
 
 missing=()
