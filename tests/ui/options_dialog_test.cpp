@@ -367,7 +367,7 @@ TEST_F(OptionsDialogTest, KeyboardEscapeEnterAndAltF4) {
 }
 
 // The size of the icon an icon control shows, or 0 x 0.
-std::pair<int, int> IconSize(Driver& d, HWND control) {
+std::pair<int, int> IconSize(HWND control) {
     HICON icon = reinterpret_cast<HICON>(SendMessageA(control, STM_GETICON, 0, 0));
     ICONINFO info{};
     if (icon == nullptr || !GetIconInfo(icon, &info)) return {0, 0};
@@ -375,7 +375,6 @@ std::pair<int, int> IconSize(Driver& d, HWND control) {
     GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
     if (info.hbmColor) DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
-    (void)d;
     return {bm.bmWidth, info.hbmColor ? bm.bmHeight : bm.bmHeight / 2};
 }
 
@@ -422,7 +421,7 @@ TEST_F(OptionsDialogTest, LayoutStylesAndColours) {
                   EXPECT_NE(d.Style(dialog, IDC_ABOUT) & BS_FLAT, 0) << "a flat About button";
                   EXPECT_NE(d.Style(d.ChildByText(dialog, "Left &Margin:")) & SS_CENTERIMAGE, 0)
                       << "label centred vertically";
-                  EXPECT_EQ(IconSize(d, d.IconChild(dialog)), std::make_pair(32, 32));
+                  EXPECT_EQ(IconSize(d.IconChild(dialog)), std::make_pair(32, 32));
 
                   // The tab order, from the left margin on.
                   // The hanging-indent field, disabled on first use, is skipped; the
@@ -565,7 +564,7 @@ TEST_F(AboutTest, OpensModalOverTheOptionsDialogAndEscapeClosesIt) {
                   };
                   ExpectLayout(d, about, {0, 0, 281, 164}, specs, std::size(specs));
                   EXPECT_TRUE(d.HasBorder(d.Item(about, IDC_ABOUT_TEXT))) << "a border";
-                  EXPECT_EQ(IconSize(d, d.IconChild(about)), std::make_pair(32, 32));
+                  EXPECT_EQ(IconSize(d.IconChild(about)), std::make_pair(32, 32));
                   const Box frame = d.WindowRect(about);
                   EXPECT_NEAR(frame.X + frame.W / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1) << "centred on the screen";
                   EXPECT_NEAR(frame.Y + frame.H / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
