@@ -478,6 +478,25 @@ case_console_forms_ask_on_the_terminal() {
   key_is RightMargin 8
 }
 
+# With no controlling terminal (a new session) and no answers, a dialog
+# cannot ask: cancelled, and the message names the option to give.
+case_dialog_without_terminal_or_answers_is_cancelled() {
+  printf 'a\r\n' >"$dir/in.txt"
+  tw() {
+    setsid -w "$HOST" --config-dir "$dir/config" "$@" </dev/null >"$dir/out" 2>"$dir/err"
+    rc=$?
+  }
+  tw run add-indents "$dir/in.txt" "$dir/out.txt"
+  status_is 11
+  err_has "no terminal to ask on; give the number with --number N"
+  absent "$dir/out.txt"
+  tw run reformat-paragraph "$dir/in.txt" "$dir/out.txt"
+  status_is 11
+  err_has "give the options with --left-margin"
+  tw config
+  status_is 11
+}
+
 # --- runner -------------------------------------------------------------------
 
 cases=(
@@ -508,6 +527,7 @@ if ! $wine; then
     planted_links_and_files_are_never_followed
     interrupted_run_removes_its_temporary_files
     console_forms_ask_on_the_terminal
+    dialog_without_terminal_or_answers_is_cancelled
   )
   [[ -n ${SOURCE:-} ]] && cases+=(help_exit_statuses_are_documented)
   [[ -n ${BUILD:-} ]] && cases+=(install_puts_host_module_and_manual_under_a_prefix)
