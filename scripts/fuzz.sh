@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (build/fuzz) and runs each for
-# SECONDS (default 60), after replaying the findings kept in fuzz/regressions.
-# Each target starts from its seeds in fuzz/corpus and from what earlier runs
-# added in build/fuzz/corpus. Exits non-zero when any target breaks a property.
-#   scripts/fuzz.sh [SECONDS]
+# Builds the libFuzzer targets with clang (build/fuzz), replays the findings
+# kept in fuzz/regressions, then fuzzes every target.
+#   scripts/fuzz.sh [SECONDS]   each target for SECONDS (default 60), growing
+#                               the corpus in build/fuzz/corpus
+#   scripts/fuzz.sh --runs N    each target for N inputs from its seeds with a
+#                               fixed random seed: the same run every time, as
+#                               the test command needs
+# Exits non-zero when any target breaks a property.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-seconds=${1:-60}
+if [[ "${1:-}" == --runs ]]; then
+  runs=${2:?--runs needs a count}
+  mode=(-runs="$runs" -seed=1)
+  what="$runs inputs"
+else
+  seconds=${1:-60}
+  mode=(-max_total_time="$seconds")
+  what="$seconds s"
+fi
 
 "$root/scripts/setup.sh"
 targets=(transforms_fuzz settings_fuzz translate_file_fuzz read_back_fuzz)
@@ -20,9 +31,15 @@ scratch=$(mktemp -d /dev/shm/tidewick-fuzz.XXXXXX 2>/dev/null || mktemp -d "$dir
 trap 'rm -rf "$scratch"' EXIT
 failed=0
 for t in "${targets[@]}"; do
-  rm -rf "$scratch"/*
+  rm -rf "${scratch:?}"/*
   export TMPDIR=$scratch
-  mkdir -p "$dir/corpus/$t" "$dir/findings"
+  mkdir -p "$dir/findings"
+  if [[ -n "${runs:-}" ]]; then
+    corpus=$scratch/corpus  # new inputs go nowhere lasting
+  else
+    corpus=$dir/corpus/$t
+  fi
+  mkdir -p "$corpus"
   log=$dir/$t.log
   regressions=("$root/fuzz/regressions/$t"/*)
   if [[ -e "${regressions[0]}" ]] && ! "$dir/bin/$t" "${regressions[@]}" >"$log" 2>&1; then
@@ -30,10 +47,10 @@ for t in "${targets[@]}"; do
     failed=1
     continue
   fi
-  if "$dir/bin/$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-       -artifact_prefix="$dir/findings/$t-" "$dir/corpus/$t" "$root/fuzz/corpus/$t" >"$log" 2>&1; then
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    echo "   $t: ${runs:-?} executions in ${seconds} s, no property broken"
+  if "$dir/bin/$t" "${mode[@]}" -timeout=10 -print_final_stats=1 \
+       -artifact_prefix="$dir/findings/$t-" "$corpus" "$root/fuzz/corpus/$t" >"$log" 2>&1; then
+    done_runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    echo "   $t: ${done_runs:-?} executions ($what), no property broken"
   else
     echo "   $t: FINDING, input kept in $dir/findings; see $log"
     grep -m1 -E 'property broken|ERROR:' "$log" || true

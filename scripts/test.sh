@@ -14,8 +14,8 @@ configure native -DTIDEWICK_SANITIZE=ON
 build native
 ctest --test-dir "$build_root/native" -j "$jobs" || failed=1
 
-echo "== fuzz (libFuzzer with ASan and UBSan, kept findings, then a few seconds per target)"
-"$root/scripts/fuzz.sh" 5 || failed=1
+echo "== fuzz (libFuzzer with ASan and UBSan: kept findings, then 5000 inputs per target from a fixed seed)"
+"$root/scripts/fuzz.sh" --runs 5000 || failed=1
 
 echo "== win32 (i686, the shipped module)"
 configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DTIDEWICK_RUN_TESTS=OFF

@@ -121,10 +121,11 @@ std::string Serialize(const Document& doc) {
             out += "\r\n";
         }
     }
-    // A text that opens with the bytes of a UTF-16 byte-order mark (a first
-    // key named so, once its blanks are dropped) would never read again: a
-    // blank line before it reads the same and keeps it ours.
-    if (IsUtf16(out)) out.insert(0, "\r\n");
+    // A text that opens with the bytes of a byte-order mark it did not have
+    // (a first key named so, once its blanks are dropped) would read
+    // otherwise: as UTF-16 never again, as UTF-8 with that key gone and a
+    // header after it taking its place. A blank line first reads the same.
+    if (IsUtf16(out) || (!doc.Utf8Bom && StartsWith(out, kUtf8Bom))) out.insert(0, "\r\n");
     return out;
 }
 

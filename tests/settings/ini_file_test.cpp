@@ -399,11 +399,12 @@ TEST_F(IniFileTest, BinaryFilesReadWithoutHarmAndTakeAWrite) {
     }
 }
 
-TEST_F(IniFileTest, ARewriteNeverOpensWithAUtf16Mark) {
-    // Found by the settings fuzzer: the blank before the key went, and the
-    // rewritten file began with FF FE, read as UTF-16 ever after.
+TEST_F(IniFileTest, ARewriteNeverOpensWithAByteOrderMarkItHadNot) {
+    // Found by the settings fuzzer: the blank before the first key went, and
+    // the rewritten file began with FF FE, read as UTF-16 ever after, or with
+    // EF BB BF, which made the rest of that line a section header.
     const std::string path = Path("tidewick.ini");
-    for (const std::string& first : {"\f\xFF\xFE"s, " \xFE\xFF=1"s}) {
+    for (const std::string& first : {"\f\xFF\xFE"s, " \xFE\xFF=1"s, "\v\xEF\xBB\xBF[Settings]\r\nHI=1\r\n"s}) {
         WriteBytes(path, first);
         ASSERT_TRUE(IniWriteString("Settings", "Spaces1Tab", "8", path)) << Visible(first);
         EXPECT_EQ(IniReadString("Settings", "Spaces1Tab", "0", path), "8") << Visible(first);
