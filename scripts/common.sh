@@ -32,3 +32,12 @@ stop_wine() {
     [[ -d "$prefix" ]] && WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
   done
 }
+
+# Runs ctest for a Windows build under one Xvfb display, after Wine has set
+# the build's prefix up: no test races the first start of a fresh prefix.
+wine_ctest() {
+  local dir=$build_root/$1
+  xvfb-run -a bash -c '"$1/wine-run" wineboot -u >/dev/null 2>&1
+                       WINEPREFIX="$1/wineprefix" wineserver -w
+                       ctest --test-dir "$1"' _ "$dir"
+}

@@ -27,13 +27,13 @@ else
   echo "   this machine's Wine cannot run 32-bit programs: the 32-bit build is checked as a file only," \
        "and its code runs under Wine in the 64-bit build below"
 fi
-xvfb-run -a ctest --test-dir "$build_root/win32" || failed=1
+wine_ctest win32 || failed=1
 stop_wine win32
 
 echo "== win64 (x86_64, the same code under a 64-bit Wine)"
 configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DTIDEWICK_RUN_TESTS=ON
 build win64
-xvfb-run -a ctest --test-dir "$build_root/win64" || failed=1
+wine_ctest win64 || failed=1
 stop_wine win64
 
 exit $failed

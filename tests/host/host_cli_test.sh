@@ -537,9 +537,9 @@ fi
 rm -rf "$WORK"
 mkdir -p "$WORK/tmp"
 export TMPDIR=$WORK/tmp  # natively; Wine takes its TEMP from the prefix
-# Independent cases run side by side: Wine spends most of its time waiting.
+# Independent cases run side by side, two at a time: more makes Wine's
+# start-up the bottleneck on a loaded machine.
 parallel=2
-$wine && parallel=4
 for name in "${cases[@]}"; do
   while (($(jobs -pr | wc -l) >= parallel)); do wait -n; done
   (
