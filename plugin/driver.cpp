@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "transforms/align.h"
 #include "transforms/per_line.h"
+#include "transforms/streamed.h"
 #include "transforms/whole_text.h"
 
 namespace tidewick {
@@ -125,6 +126,74 @@ std::optional<std::string> RunOperation(std::int32_t operation, std::string_view
     }
 }
 
+bool StreamOperation(std::int32_t operation, std::string_view text, const Margins& m, std::int32_t number,
+                     const CodePageConversion& codePages, TextSink& out) {
+    switch (operation) {
+        case 2: StreamAlignLeft(text, m, out); break;
+        case 3: StreamAlignRight(text, m.Left, m.Right, out); break;
+        case 4: StreamAlignCenter(text, m.Left, m.Right, out); break;
+        case 5: StreamFillParagraph(text, out); break;
+        case 6: StreamTabsToSpaces(text, number, out); break;
+        case 7: StreamSpacesToTabs(text, number, out); break;
+        case 8: StreamTrimTrailingSpaces(text, out); break;
+        case 9: StreamOemTextToAnsi(text, codePages, out); break;
+        case 10: StreamAnsiTextToOem(text, codePages, out); break;
+        case 11: StreamAddIndents(text, number, out); break;
+        case 12: StreamRemoveIndents(text, number, out); break;
+        case 13: StreamInsertBullets(text, out); break;
+        case 14: StreamNumberLines(text, number, out); break;
+        default: return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The output step's buffer: each time it fills, its bytes go to the file in
+// one write, LF already CR LF.
+constexpr std::size_t kOutputBufferSize = 64 * 1024;
+
+class FileSink : public TextSink {
+public:
+    FileSink() : TextSink(kOutputBufferSize, true) {}
+    void Attach(std::FILE* file) { file_ = file; }
+    bool Failed() const { return failed_; }
+
+protected:
+    void Drain(std::string_view bytes) override {
+        if (!failed_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+// Opens the output and streams the result of operation into it.
+OutputStatus WriteOperationResult(const char* fileName, std::int32_t operation, std::string_view text,
+                                  const Margins& margins, std::int32_t number, const CodePageConversion& codePages) {
+    FileSink sink;  // allocated before the file is touched
+    std::FILE* file = std::fopen(fileName, "wb");
+    if (file == nullptr) return OutputStatus::OpenFailed;
+    std::setvbuf(file, nullptr, _IONBF, 0);  // the sink is the buffer
+    sink.Attach(file);
+    try {
+        StreamOperation(operation, text, margins, number, codePages, sink);
+        sink.Flush();
+    } catch (...) {
+        // Memory ran out mid-way: no partial result stays behind.
+        std::fclose(file);
+        std::remove(fileName);
+        throw;
+    }
+    bool ok = !sink.Failed();
+    if (std::fflush(file) != 0) ok = false;
+    if (std::fclose(file) != 0) ok = false;
+    return ok ? OutputStatus::Ok : OutputStatus::WriteFailed;
+}
+
+}  // namespace
+
 void ReportFailure(ResultStatus* status, const char* text, std::int32_t code) {
     if (status == nullptr) return;
     status->ErrorText = HeapCopy(text);
@@ -172,11 +241,8 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
         number = dialog.Value;
     }
 
-    std::optional<std::string> result = RunOperation(operation, text, margins, number, *context.CodePages);
-    if (!result) return ResultFailed;
-    std::string().swap(text);
-
-    switch (WriteOutputText(outputName, *result)) {
+    if (operation < 2 || operation > 14) return ResultFailed;
+    switch (WriteOperationResult(outputName, operation, text, margins, number, *context.CodePages)) {
         case OutputStatus::OpenFailed:
             return ResultFailed;
         case OutputStatus::WriteFailed:

@@ -10,6 +10,7 @@
 #include "plugin/records.h"
 #include "transforms/align.h"
 #include "transforms/codepage.h"
+#include "transforms/text_sink.h"
 #include "ui/dialogs.h"
 
 namespace tidewick {
@@ -42,7 +43,9 @@ InputStatus ReadInputText(const char* fileName, std::string& text);
 enum class OutputStatus { Ok, OpenFailed, WriteFailed };
 
 // Creates or empties the file and writes text with each LF as CR LF; a write,
-// flush or close error is WriteFailed.
+// flush or close error is WriteFailed. The translation itself streams its
+// result through the same step (TranslateFile); this form writes a whole
+// text.
 OutputStatus WriteOutputText(const char* fileName, std::string_view text);
 
 // The prompt that operation asks its number with, if any.
@@ -52,6 +55,12 @@ std::optional<NumberPromptMode> PromptModeFor(std::int32_t operation);
 std::optional<std::string> RunOperation(std::int32_t operation, std::string_view text,
                                         const Margins& margins, std::int32_t number,
                                         const CodePageConversion& codePages);
+
+// Streams the result of operation 2..14 on text into out, the same bytes
+// that RunOperation returns; false, with nothing put, for any other
+// operation.
+bool StreamOperation(std::int32_t operation, std::string_view text, const Margins& margins,
+                     std::int32_t number, const CodePageConversion& codePages, TextSink& out);
 
 struct DriverContext {
     std::string SettingsPath;

@@ -1,0 +1,72 @@
+// The driver streams each result into the output file; the simple path
+// builds the whole result (RunOperation) and writes each LF as CR LF. Both
+// must give the same bytes for every operation, on random texts rich in the
+// bytes the transforms care about, with buffers small enough that every
+// pattern and every line sooner or later straddles a flush.
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+#include "plugin/driver.h"
+#include "tests/support/test_files.h"
+#include "transforms/text.h"
+
+namespace tidewick {
+namespace {
+
+using test::Visible;
+
+// Bytes drawn mostly from those with a meaning to some transform; runs of
+// one byte make long words, long runs of spaces and blank lines.
+std::string RandomText(std::mt19937& rng) {
+    static const char kBytes[] = {' ', ' ', ' ', '\t', '\r', '\n', '\r', '\n', 'a', 'b', 'x', '\x95', '\xA0', '\x0B'};
+    const std::size_t length = rng() % 160;
+    std::string text;
+    while (text.size() < length) {
+        const char c = kBytes[rng() % sizeof kBytes];
+        const std::size_t run = rng() % 4 == 0 ? 1 + rng() % 24 : 1;
+        if (c == '\r' && rng() % 2 == 0) {
+            text += "\r\n";
+        } else {
+            text.append(run, c);
+        }
+    }
+    return text;
+}
+
+std::int32_t Between(std::mt19937& rng, std::int32_t low, std::int32_t high) {
+    return low + static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(high - low + 1));
+}
+
+TEST(StreamOperation, GivesTheBytesOfTheSimplePathForEveryOperation) {
+    std::mt19937 rng(20240611);
+    const CodePageConversion& codePages = Cp437Cp1252Conversion();
+    for (int round = 0; round < 1500; ++round) {
+        const std::string text = RandomText(rng);
+        Margins m{Between(rng, -3, 12), 0, Between(rng, -3, 12), rng() % 2 == 0};
+        m.Right = std::max(m.Left, m.Hanging) + Between(rng, 1, 16);
+        const std::int32_t number = Between(rng, -2, 9);
+        for (std::int32_t operation = 2; operation <= 14; ++operation) {
+            const std::size_t capacity = 1 + rng() % 24;
+            StringSink sink(capacity, true);
+            ASSERT_TRUE(StreamOperation(operation, text, m, number, codePages, sink));
+            const std::string expected = ReplaceAll(*RunOperation(operation, text, m, number, codePages), "\n", "\r\n");
+            ASSERT_EQ(Visible(sink.Text()), Visible(expected))
+                << "operation " << operation << " on " << Visible(text) << " with LM " << m.Left << ", RM "
+                << m.Right << ", HGI " << m.Hanging << ", HI " << m.HangOn << ", N " << number
+                << ", a buffer of " << capacity;
+        }
+    }
+}
+
+TEST(StreamOperation, PutsNothingForAnOperationWithoutATransform) {
+    for (const std::int32_t operation : {0, 1, 15, -2}) {
+        StringSink sink;
+        EXPECT_FALSE(StreamOperation(operation, "text", {0, 78, 0, false}, 1, Cp437Cp1252Conversion(), sink));
+        EXPECT_EQ(sink.Text(), "") << operation;
+    }
+}
+
+}  // namespace
+}  // namespace tidewick

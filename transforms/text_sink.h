@@ -1,0 +1,100 @@
+// Where a streamed transform puts its result: a bounded buffer that hands
+// its bytes on each time it fills, so that a result never has to exist
+// whole in memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tidewick {
+
+class TextSink {
+public:
+    // A buffer of capacity bytes (at least 1), allocated here. With
+    // lfAsCrLf every LF put is handed on as CR LF, as the output step
+    // writes it; every other byte, a CR included, passes unchanged.
+    TextSink(std::size_t capacity, bool lfAsCrLf);
+    virtual ~TextSink() = default;
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+
+    void Put(char c) {
+        if (c == '\n' && lfAsCrLf_) {
+            PutRaw("\r\n", 2);
+        } else {
+            if (used_ == capacity_) Flush();
+            buffer_[used_++] = c;
+        }
+    }
+
+    void Put(std::string_view bytes) {
+        if (bytes.empty()) return;
+        if (!lfAsCrLf_) {
+            PutRaw(bytes.data(), bytes.size());
+            return;
+        }
+        const char* p = bytes.data();
+        const char* end = p + bytes.size();
+        while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+            const char* at = static_cast<const char*>(lf);
+            PutRaw(p, static_cast<std::size_t>(at - p));
+            PutRaw("\r\n", 2);
+            p = at + 1;
+        }
+        PutRaw(p, static_cast<std::size_t>(end - p));
+    }
+
+    // n bytes equal to c (no LF); nothing when n <= 0. A count beyond what a
+    // result held in memory could reach throws std::bad_alloc, as building
+    // that result would.
+    void PutRepeat(char c, std::int64_t n);
+
+    // Hands on what the buffer holds.
+    void Flush();
+
+protected:
+    // Receives the buffered bytes, in order, each time the buffer fills and
+    // at every Flush.
+    virtual void Drain(std::string_view bytes) = 0;
+
+private:
+    void PutRaw(const char* p, std::size_t n) {
+        if (n <= capacity_ - used_) {
+            if (n == 0) return;
+            std::memcpy(buffer_.get() + used_, p, n);
+            used_ += n;
+        } else {
+            PutRawSlow(p, n);
+        }
+    }
+    void PutRawSlow(const char* p, std::size_t n);
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
+    std::size_t used_ = 0;
+    std::uint64_t drained_ = 0;
+    bool lfAsCrLf_;
+};
+
+// A sink that collects everything in a string.
+class StringSink : public TextSink {
+public:
+    explicit StringSink(std::size_t capacity = 4096, bool lfAsCrLf = false) : TextSink(capacity, lfAsCrLf) {}
+    // All bytes put so far.
+    const std::string& Text() {
+        Flush();
+        return text_;
+    }
+
+protected:
+    void Drain(std::string_view bytes) override { text_.append(bytes); }
+
+private:
+    std::string text_;
+};
+
+}  // namespace tidewick
