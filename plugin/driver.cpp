@@ -46,21 +46,25 @@ InputStatus ReadInputText(const char* fileName, std::string& text) {
         // else, and a file that grew meanwhile, is read on to its end. Bytes
         // after a NUL take no part, so reading stops at one: an endless
         // device of NULs ends at once.
+        bool sawNul = false;
         bool readOn = true;
         const std::int64_t size = RegularFileSize(file);
         if (size > 0) {
             if (static_cast<std::uint64_t>(size) >= text.max_size()) throw std::length_error("input file");
             text.resize(static_cast<std::size_t>(size));
             text.resize(std::fread(text.data(), 1, text.size(), file));
-            readOn = text.size() == static_cast<std::size_t>(size) &&
-                     std::memchr(text.data(), '\0', text.size()) == nullptr;
+            sawNul = std::memchr(text.data(), '\0', text.size()) != nullptr;
+            readOn = text.size() == static_cast<std::size_t>(size) && !sawNul;
         }
         char chunk[16384];
         std::size_t got;
         while (readOn && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
             text.append(chunk, got);
-            readOn = std::memchr(chunk, '\0', got) == nullptr;
+            sawNul = std::memchr(chunk, '\0', got) != nullptr;
+            readOn = !sawNul;
         }
+        // Searched again only when there is a NUL to find.
+        if (sawNul) text.resize(text.find('\0'));
         if (std::ferror(file)) status = InputStatus::ReadFailed;
     } catch (const std::bad_alloc&) {
         status = InputStatus::OutOfMemory;
@@ -72,7 +76,6 @@ InputStatus ReadInputText(const char* fileName, std::string& text) {
         std::string().swap(text);
         return status;
     }
-    text.resize(std::min(text.find('\0'), text.size()));
     return InputStatus::Ok;
 }
 

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ libgtest-dev          # native build and tests
+  libbenchmark-dev                     # the benchmarks (a smoke run among the tests)
   clang-14 libclang-rt-14-dev          # libFuzzer targets (scripts/fuzz.sh)
   g++-mingw-w64-i686                   # the shipped 32-bit module
   g++-mingw-w64-x86-64                 # the same code for a 64-bit-only Wine

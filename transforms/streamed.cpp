@@ -11,39 +11,51 @@
 namespace tidewick {
 namespace {
 
-// Calls f(span) for each non-empty run of text between CR bytes, in order:
-// together they are RemoveCarriageReturns(text), without the copy. The
-// whole-text transforms are written as state machines over these runs, so
-// a pattern that a removed CR splits in two is still found.
-template <typename F>
-void ForEachCrFreeSpan(std::string_view text, F f) {
+// Walks RemoveCarriageReturns(text) without making it: piece(run) for each
+// non-empty run of bytes between CRs and LFs, lineBreak() for each LF, in
+// order. Two runs in a row were split by a removed CR and stand side by
+// side in the text without CRs, so the transforms below are small state
+// machines over these calls: a pattern that a CR split is still found.
+template <typename Piece, typename LineBreak>
+void ForEachCrFreePiece(std::string_view text, Piece piece, LineBreak lineBreak) {
     std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t cr = text.find('\r', start);
-        const std::size_t stop = cr == std::string_view::npos ? text.size() : cr;
-        if (stop > start) f(text.substr(start, stop - start));
-        if (cr == std::string_view::npos) break;
-        start = cr + 1;
+    for (;;) {
+        const std::size_t lf = text.find('\n', start);
+        const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+        while (start < end) {
+            const void* cr = std::memchr(text.data() + start, '\r', end - start);
+            const std::size_t stop = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : end;
+            if (stop > start) piece(text.substr(start, stop - start));
+            start = stop + 1;
+        }
+        if (lf == std::string_view::npos) return;
+        lineBreak();
+        start = lf + 1;
     }
 }
 
 // The lines of GuardedLineSplit(text) in order, without building the list:
-// f(line, isLast) for each piece of text between CR LF pairs.
+// f(line, isLast, holdsLf) for each piece of text between CR LF pairs;
+// holdsLf tells whether a lone LF stands inside the line.
 template <typename F>
 void ForEachCrLfLine(std::string_view text, F f) {
     std::size_t start = 0;
     std::size_t from = 0;
+    bool holdsLf = false;
     for (;;) {
         const std::size_t lf = text.find('\n', from);
         if (lf == std::string_view::npos) {
-            f(text.substr(start), true);
+            f(text.substr(start), true, holdsLf);
             return;
         }
         // A CR LF needs its CR inside this line: an LF right at the start of
         // a line follows the previous pair's LF, so it is a lone LF.
         if (lf > start && text[lf - 1] == '\r') {
-            f(text.substr(start, lf - 1 - start), false);
+            f(text.substr(start, lf - 1 - start), false, holdsLf);
             start = lf + 1;
+            holdsLf = false;
+        } else {
+            holdsLf = true;
         }
         from = lf + 1;
     }
@@ -76,7 +88,8 @@ std::int64_t PadFor(Alignment align, const LineShape& shape, std::int64_t m) {
 // for AlignRight, the one space that the line gains. A window that fits in
 // the tail is read in place; otherwise only enough of the tail to fill the
 // window moves into `carried`, so `carried` stays within about two widths
-// and a long input line is never copied whole.
+// and a long input line is never copied whole. Lone LFs are rare, so the
+// loop tracks where they may be and lets the sink search only there.
 void StreamReflow(std::string_view text, Alignment align, const LineShape& first, const LineShape& later,
                   TextSink& out) {
     const bool addSpace = align == Alignment::Right;
@@ -84,47 +97,55 @@ void StreamReflow(std::string_view text, Alignment align, const LineShape& first
     const std::uint64_t widest = static_cast<std::uint64_t>(std::max(first.Width, later.Width));
     carried.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(2 * widest + 2, text.size() + 2)));
     std::size_t carriedStart = 0;
+    bool carriedHoldsLf = false;
     bool firstLineOut = false;
 
+    const auto put = [&](std::string_view piece, bool mayHoldLf) {
+        if (mayHoldLf) {
+            out.Put(piece);
+        } else {
+            out.PutPlain(piece);
+        }
+    };
     const auto dropFront = [&](std::size_t n) {
         carriedStart += n;
         if (carriedStart == carried.size()) {
             carried.clear();
             carriedStart = 0;
+            carriedHoldsLf = false;
         } else if (carriedStart >= carried.size() - carriedStart) {
             carried.erase(0, carriedStart);
             carriedStart = 0;
         }
     };
 
-    ForEachCrLfLine(text, [&](std::string_view line, bool isLast) {
+    ForEachCrLfLine(text, [&](std::string_view line, bool isLast, bool lineHoldsLf) {
         std::string_view tail = addSpace ? StripLeading(StripTrailing(line, ' '), ' ') : StripLeading(line, ' ');
-        bool spaceToCome = addSpace;
         for (;;) {
             const LineShape& shape = firstLineOut ? later : first;
             const std::size_t live = carried.size() - carriedStart;
-            const std::uint64_t rest = std::uint64_t{live} + tail.size() + (spaceToCome ? 1 : 0);
+            const std::uint64_t rest = std::uint64_t{live} + tail.size() + (addSpace ? 1 : 0);
             if (rest <= static_cast<std::uint64_t>(shape.Width)) break;
             const auto w = static_cast<std::size_t>(shape.Width);  // below rest, so it fits
 
+            // rest > w, so the tail holds what the live part lacks: live +
+            // tail >= w even before the space that may come.
             const bool inPlace = live == 0;
             std::string_view window;
             if (inPlace) {
                 window = tail.substr(0, w);
             } else {
-                // rest > w, and the tail holds what the live part lacks:
-                // live + tail >= w even before the space that may come.
                 if (live < w) {
-                    const std::size_t moved = w - live;
-                    carried.append(tail.substr(0, moved));
-                    tail.remove_prefix(moved);
+                    carried.append(tail.substr(0, w - live));
+                    tail.remove_prefix(w - live);
+                    carriedHoldsLf = carriedHoldsLf || lineHoldsLf;
                 }
                 window = std::string_view(carried).substr(carriedStart, w);
             }
             const std::size_t p = window.rfind(' ');
             const std::size_t take = p != std::string_view::npos ? p + 1 : w;
             out.PutRepeat(' ', PadFor(align, shape, static_cast<std::int64_t>(take)));
-            out.Put(window.substr(0, take));
+            put(window.substr(0, take), inPlace ? lineHoldsLf : carriedHoldsLf);
             out.Put('\n');
             if (inPlace) {
                 tail.remove_prefix(take);
@@ -137,37 +158,26 @@ void StreamReflow(std::string_view text, Alignment align, const LineShape& first
         if (isLast) {
             const LineShape& shape = firstLineOut ? later : first;
             const std::size_t live = carried.size() - carriedStart;
-            const auto m = static_cast<std::int64_t>(live + tail.size() + (spaceToCome ? 1 : 0));
+            const auto m = static_cast<std::int64_t>(live + tail.size() + (addSpace ? 1 : 0));
             out.PutRepeat(' ', PadFor(align, shape, m));
-            out.Put(std::string_view(carried).substr(carriedStart));
-            out.Put(tail);
-            if (spaceToCome) out.Put(' ');
+            put(std::string_view(carried).substr(carriedStart), carriedHoldsLf);
+            put(tail, lineHoldsLf);
+            if (addSpace) out.Put(' ');
             out.Put('\n');
         } else {
             carried.append(tail);
-            if (spaceToCome) carried.push_back(' ');
+            if (addSpace) carried.push_back(' ');
+            carriedHoldsLf = carriedHoldsLf || lineHoldsLf;
         }
     });
 }
 
-// --- Byte-wise and per-line helpers ----------------------------------------
-
-// Puts text with every occurrence of the byte `from` replaced by `to`.
-void PutReplacingByte(std::string_view text, char from, std::string_view to, TextSink& out) {
-    for (;;) {
-        const std::size_t at = text.find(from);
-        if (at == std::string_view::npos) break;
-        out.Put(text.substr(0, at));
-        out.Put(to);
-        text.remove_prefix(at + 1);
-    }
-    out.Put(text);
-}
+// --- The whole-text and per-line transforms ----------------------------------
 
 void PutDecimal(std::int64_t n, TextSink& out) {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, n);
-    out.Put(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+    out.PutPlain(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
 }
 
 void StreamConversion(std::string_view text, InPlaceConversion convert, TextSink& out) {
@@ -180,14 +190,20 @@ void StreamConversion(std::string_view text, InPlaceConversion convert, TextSink
         out.Put(piece);
         piece.clear();
     };
-    ForEachCrFreeSpan(text, [&](std::string_view span) {
-        while (!span.empty()) {
-            const std::size_t n = std::min(span.size(), kPiece - piece.size());
-            piece.append(span.substr(0, n));
-            span.remove_prefix(n);
+    ForEachCrFreePiece(
+        text,
+        [&](std::string_view run) {
+            while (!run.empty()) {
+                const std::size_t n = std::min(run.size(), kPiece - piece.size());
+                piece.append(run.substr(0, n));
+                run.remove_prefix(n);
+                if (piece.size() == kPiece) pass();
+            }
+        },
+        [&] {
+            piece.push_back('\n');
             if (piece.size() == kPiece) pass();
-        }
-    });
+        });
     if (!piece.empty()) pass();
 }
 
@@ -211,65 +227,88 @@ void StreamFillParagraph(std::string_view text, TextSink& out) {
     // stands on either side of it, otherwise it becomes a space.
     bool afterSpace = false;
     bool lfWaiting = false;
-    ForEachCrFreeSpan(text, [&](std::string_view span) {
-        std::size_t i = 0;
-        while (i < span.size()) {
-            if (lfWaiting) {
-                if (span[i] != ' ') out.Put(' ');
-                lfWaiting = false;
-            }
-            if (span[i] == '\n') {
-                lfWaiting = !afterSpace;
-                afterSpace = false;
-                ++i;
-                continue;
-            }
-            const std::size_t lf = std::min(span.find('\n', i), span.size());
-            out.Put(span.substr(i, lf - i));
-            afterSpace = span[lf - 1] == ' ';
-            i = lf;
-        }
-    });
-    if (lfWaiting) out.Put(' ');
+    ForEachCrFreePiece(
+        text,
+        [&](std::string_view run) {
+            if (lfWaiting && run.front() != ' ') out.PutPlain(" ");
+            lfWaiting = false;
+            out.PutPlain(run);
+            afterSpace = run.back() == ' ';
+        },
+        [&] {
+            if (lfWaiting) out.PutPlain(" ");
+            lfWaiting = !afterSpace;
+            afterSpace = false;
+        });
+    if (lfWaiting) out.PutPlain(" ");
 }
 
 void StreamTabsToSpaces(std::string_view text, std::int32_t n, TextSink& out) {
-    const std::string spaces = RepeatChar(' ', n);
-    ForEachCrFreeSpan(text, [&](std::string_view span) { PutReplacingByte(span, '\t', spaces, out); });
+    ForEachCrFreePiece(
+        text,
+        [&](std::string_view run) {
+            for (std::size_t tab = run.find('\t'); tab != std::string_view::npos; tab = run.find('\t')) {
+                out.PutPlain(run.substr(0, tab));
+                out.PutRepeat(' ', n);
+                run.remove_prefix(tab + 1);
+            }
+            out.PutPlain(run);
+        },
+        [&] { out.Put('\n'); });
 }
 
 void StreamSpacesToTabs(std::string_view text, std::int32_t n, TextSink& out) {
-    // A run of spaces may go on past a removed CR, so its count carries over.
-    std::int64_t run = 0;
-    ForEachCrFreeSpan(text, [&](std::string_view span) {
-        if (n <= 0) {
-            out.Put(span);
-            return;
-        }
-        std::size_t i = 0;
-        while (i < span.size()) {
-            if (span[i] == ' ') {
-                if (++run == n) {
-                    out.Put('\t');
-                    run = 0;
-                }
-                ++i;
-                continue;
+    // Spaces at the end of a run wait: the next run may go on with more.
+    std::int64_t spaces = 0;
+    const auto putSpaces = [&] {
+        if (spaces == 0) return;
+        out.PutRepeat('\t', spaces / n);
+        out.PutRepeat(' ', spaces % n);
+        spaces = 0;
+    };
+    ForEachCrFreePiece(
+        text,
+        [&](std::string_view run) {
+            if (n <= 0) {
+                out.PutPlain(run);
+                return;
             }
-            out.PutRepeat(' ', run);
-            run = 0;
-            const std::size_t space = std::min(span.find(' ', i), span.size());
-            out.Put(span.substr(i, space - i));
-            i = space;
-        }
-    });
-    out.PutRepeat(' ', run);
+            while (!run.empty()) {
+                if (run.front() == ' ') {
+                    const std::size_t k = std::min(run.find_first_not_of(' '), run.size());
+                    spaces += static_cast<std::int64_t>(k);
+                    run.remove_prefix(k);
+                    if (run.empty()) return;
+                    putSpaces();
+                    continue;
+                }
+                putSpaces();
+                // Up to the next two spaces in a row, or a space that ends
+                // the run: a single space between words stays as it is.
+                std::size_t next = run.find(' ');
+                while (n > 1 && next != std::string_view::npos && next + 1 < run.size() && run[next + 1] != ' ')
+                    next = run.find(' ', next + 2);
+                const std::size_t stop = std::min(next, run.size());
+                out.PutPlain(run.substr(0, stop));
+                run.remove_prefix(stop);
+            }
+        },
+        [&] {
+            putSpaces();
+            out.Put('\n');
+        });
+    putSpaces();
 }
 
 void StreamAddIndents(std::string_view text, std::int32_t n, TextSink& out) {
-    const std::string indent = "\n" + RepeatChar(' ', n);
-    out.Put(std::string_view(indent).substr(1));
-    ForEachCrFreeSpan(text, [&](std::string_view span) { PutReplacingByte(span, '\n', indent, out); });
+    const std::string indent = RepeatChar(' ', n);
+    out.PutPlain(indent);
+    ForEachCrFreePiece(
+        text, [&](std::string_view run) { out.PutPlain(run); },
+        [&] {
+            out.Put('\n');
+            out.PutPlain(indent);
+        });
 }
 
 void StreamRemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
@@ -277,38 +316,40 @@ void StreamRemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
     // are dropped, fewer are put back once another byte comes.
     bool atLineStart = n > 0;
     std::int64_t waiting = 0;
-    ForEachCrFreeSpan(text, [&](std::string_view span) {
-        while (!span.empty()) {
+    ForEachCrFreePiece(
+        text,
+        [&](std::string_view run) {
             if (atLineStart) {
                 std::size_t k = 0;
-                while (k < span.size() && span[k] == ' ' && waiting < n) {
+                while (k < run.size() && run[k] == ' ' && waiting < n) {
                     ++k;
                     ++waiting;
                 }
-                span.remove_prefix(k);
-                if (waiting < n && span.empty()) return;
+                run.remove_prefix(k);
+                if (waiting < n && run.empty()) return;
                 if (waiting < n) out.PutRepeat(' ', waiting);
                 waiting = 0;
                 atLineStart = false;
-                continue;
             }
-            const std::size_t lf = span.find('\n');
-            if (lf == std::string_view::npos) {
-                out.Put(span);
-                return;
-            }
-            out.Put(span.substr(0, lf + 1));
-            span.remove_prefix(lf + 1);
+            out.PutPlain(run);
+        },
+        [&] {
+            out.PutRepeat(' ', waiting);
+            waiting = 0;
+            out.Put('\n');
             atLineStart = n > 0;
-        }
-    });
+        });
     out.PutRepeat(' ', waiting);
 }
 
 void StreamInsertBullets(std::string_view text, TextSink& out) {
-    const std::string bullet = "\n" + std::string(BulletPrefix);
-    out.Put(BulletPrefix);
-    ForEachCrFreeSpan(text, [&](std::string_view span) { PutReplacingByte(span, '\n', bullet, out); });
+    out.PutPlain(BulletPrefix);
+    ForEachCrFreePiece(
+        text, [&](std::string_view run) { out.PutPlain(run); },
+        [&] {
+            out.Put('\n');
+            out.PutPlain(BulletPrefix);
+        });
 }
 
 void StreamOemTextToAnsi(std::string_view text, const CodePageConversion& conv, TextSink& out) {
@@ -320,8 +361,12 @@ void StreamAnsiTextToOem(std::string_view text, const CodePageConversion& conv, 
 }
 
 void StreamTrimTrailingSpaces(std::string_view text, TextSink& out) {
-    ForEachCrLfLine(text, [&](std::string_view line, bool) {
-        out.Put(StripTrailingWhitespace(line));
+    ForEachCrLfLine(text, [&](std::string_view line, bool, bool holdsLf) {
+        if (holdsLf) {
+            out.Put(StripTrailingWhitespace(line));
+        } else {
+            out.PutPlain(StripTrailingWhitespace(line));
+        }
         out.Put('\n');
     });
 }
@@ -329,18 +374,14 @@ void StreamTrimTrailingSpaces(std::string_view text, TextSink& out) {
 void StreamNumberLines(std::string_view text, std::int32_t start, TextSink& out) {
     std::int64_t number = start;
     PutDecimal(number, out);
-    out.Put(". ");
-    ForEachCrFreeSpan(text, [&](std::string_view span) {
-        for (;;) {
-            const std::size_t lf = span.find('\n');
-            if (lf == std::string_view::npos) break;
-            out.Put(span.substr(0, lf + 1));
+    out.PutPlain(". ");
+    ForEachCrFreePiece(
+        text, [&](std::string_view run) { out.PutPlain(run); },
+        [&] {
+            out.Put('\n');
             PutDecimal(++number, out);
-            out.Put(". ");
-            span.remove_prefix(lf + 1);
-        }
-        out.Put(span);
-    });
+            out.PutPlain(". ");
+        });
 }
 
 }  // namespace tidewick

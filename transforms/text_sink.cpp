@@ -10,8 +10,7 @@ TextSink::TextSink(std::size_t capacity, bool lfAsCrLf)
       capacity_(std::max<std::size_t>(capacity, 1)),
       lfAsCrLf_(lfAsCrLf) {}
 
-void TextSink::PutRepeat(char c, std::int64_t n) {
-    if (n <= 0) return;
+void TextSink::PutRepeatSlow(char c, std::int64_t n) {
     // The in-memory result could not grow this far: report it as that
     // result's allocation would, rather than write gigabytes of pad.
     const std::uint64_t limit = std::string().max_size();

@@ -48,10 +48,22 @@ public:
         PutRaw(p, static_cast<std::size_t>(end - p));
     }
 
+    // bytes, which the caller knows to hold no LF: nothing to convert, so
+    // nothing to search.
+    void PutPlain(std::string_view bytes) { PutRaw(bytes.data(), bytes.size()); }
+
     // n bytes equal to c (no LF); nothing when n <= 0. A count beyond what a
     // result held in memory could reach throws std::bad_alloc, as building
     // that result would.
-    void PutRepeat(char c, std::int64_t n);
+    void PutRepeat(char c, std::int64_t n) {
+        if (n <= 0) return;
+        if (static_cast<std::uint64_t>(n) <= capacity_ - used_ && n <= 64) {
+            std::memset(buffer_.get() + used_, c, static_cast<std::size_t>(n));
+            used_ += static_cast<std::size_t>(n);
+        } else {
+            PutRepeatSlow(c, n);
+        }
+    }
 
     // Hands on what the buffer holds.
     void Flush();
@@ -72,6 +84,7 @@ private:
         }
     }
     void PutRawSlow(const char* p, std::size_t n);
+    void PutRepeatSlow(char c, std::int64_t n);
 
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_;

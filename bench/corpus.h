@@ -1,0 +1,23 @@
+// Deterministic test texts for the benchmarks and the comparison script.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tidewick::bench {
+
+enum class CorpusKind {
+    Prose,       // e-mail-like paragraphs of 40-80 byte lines, CR LF
+    OneLine,     // words and spaces with no line break at all
+    ShortLines,  // lines of 0-12 bytes, CR LF
+};
+
+// Parses "prose", "line" or "short"; false for anything else.
+bool ParseCorpusKind(std::string_view name, CorpusKind& kind);
+
+// About `bytes` bytes (a line or word more at most) of the kind, the same
+// for the same seed on every platform.
+std::string MakeCorpus(CorpusKind kind, std::size_t bytes, std::uint64_t seed);
+
+}  // namespace tidewick::bench

@@ -1,0 +1,140 @@
+// Throughput of every operation, in bytes of input per second: the
+// whole-result transform (RunOperation), the streamed form the driver runs
+// (StreamOperation into a buffer that is thrown away as it fills), and the
+// whole translation from input file to output file (TranslateFile) beside a
+// plain read and write of the same file. The texts come from bench/corpus;
+// TIDEWICK_BENCH_BYTES sets their size (default 8 MiB).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/corpus.h"
+#include "plugin/driver.h"
+
+namespace {
+
+using namespace tidewick;
+using namespace tidewick::bench;
+
+constexpr std::int32_t kNumber = 4;  // the answer to every number prompt
+const Margins kMargins{0, kDriverRightMargin, 0, false};
+
+class DiscardingSink : public TextSink {
+public:
+    DiscardingSink() : TextSink(64 * 1024, true) {}
+
+protected:
+    void Drain(std::string_view bytes) override { benchmark::DoNotOptimize(bytes.data()); }
+};
+
+class AnsweringDialogs : public Dialogs {
+public:
+    void RunOptions(OptionsDialog& dialog) override {
+        dialog.ReformatChosen = 1;
+        dialog.AlignType = 1;
+        dialog.RightMargin = kDriverRightMargin;
+    }
+    void RunNumber(NumberDialog& dialog) override {
+        dialog.Confirmed = 1;
+        dialog.Value = kNumber;
+    }
+};
+
+const char* const kOperationNames[] = {"", "", "AlignLeft", "AlignRight", "AlignCenter", "FillParagraph",
+                                       "TabsToSpaces", "SpacesToTabs", "TrimTrailingSpaces", "OemTextToAnsi",
+                                       "AnsiTextToOem", "AddIndents", "RemoveIndents", "InsertBullets",
+                                       "NumberLines"};
+
+struct Corpus {
+    const char* name;
+    std::string text;
+    std::string file;
+};
+
+void WholeResult(benchmark::State& state, const Corpus* corpus, std::int32_t op) {
+    for (auto _ : state) {
+        std::optional<std::string> result = RunOperation(op, corpus->text, kMargins, kNumber, Cp437Cp1252Conversion());
+        benchmark::DoNotOptimize(result->data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus->text.size()));
+}
+
+void Streamed(benchmark::State& state, const Corpus* corpus, std::int32_t op) {
+    for (auto _ : state) {
+        DiscardingSink sink;
+        StreamOperation(op, corpus->text, kMargins, kNumber, Cp437Cp1252Conversion(), sink);
+        sink.Flush();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus->text.size()));
+}
+
+void Translate(benchmark::State& state, const Corpus* corpus, std::int32_t op, const std::string* output) {
+    AnsweringDialogs dialogs;
+    const DriverContext context{"", &dialogs, &Cp437Cp1252Conversion()};
+    for (auto _ : state) {
+        DataFile out{};
+        ResultStatus status{};
+        if (TranslateFile(op, corpus->file.c_str(), output->c_str(), out, &status, context) != ResultOk)
+            state.SkipWithError("the translation failed");
+        FreeMimeInfo(out.Mime);
+        ModuleFree(status.ErrorText);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus->text.size()));
+}
+
+// The floor under Translate: the same input read whole and written unchanged.
+void ReadAndWrite(benchmark::State& state, const Corpus* corpus, const std::string* output) {
+    for (auto _ : state) {
+        std::string text;
+        ReadInputText(corpus->file.c_str(), text);
+        std::FILE* f = std::fopen(output->c_str(), "wb");
+        if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size()) state.SkipWithError("write");
+        if (f != nullptr) std::fclose(f);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus->text.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* size = std::getenv("TIDEWICK_BENCH_BYTES");
+    const std::size_t bytes = size != nullptr ? std::strtoull(size, nullptr, 10) : std::size_t{8} << 20;
+
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("tidewick-bench-" + std::to_string(static_cast<long long>(std::rand())));
+    std::filesystem::create_directories(dir);
+    const std::string output = (dir / "output.txt").string();
+    static Corpus corpora[] = {{"prose", {}, {}}, {"line", {}, {}}, {"short", {}, {}}};
+    for (Corpus& c : corpora) {
+        CorpusKind kind;
+        ParseCorpusKind(c.name, kind);
+        c.text = MakeCorpus(kind, bytes, 1);
+        c.file = (dir / (std::string(c.name) + ".txt")).string();
+        std::FILE* f = std::fopen(c.file.c_str(), "wb");
+        if (f == nullptr || std::fwrite(c.text.data(), 1, c.text.size(), f) != c.text.size() || std::fclose(f) != 0) {
+            std::perror(c.file.c_str());
+            return 74;
+        }
+    }
+
+    for (Corpus& c : corpora) {
+        const std::string suffix = std::string("/") + c.name;
+        for (std::int32_t op = 2; op <= 14; ++op) {
+            benchmark::RegisterBenchmark(("Whole/" + std::string(kOperationNames[op]) + suffix).c_str(), WholeResult, &c, op);
+            benchmark::RegisterBenchmark(("Streamed/" + std::string(kOperationNames[op]) + suffix).c_str(), Streamed, &c, op);
+            benchmark::RegisterBenchmark(("Translate/" + std::string(kOperationNames[op]) + suffix).c_str(), Translate, &c,
+                                         op, &output);
+        }
+        benchmark::RegisterBenchmark(("ReadAndWrite" + suffix).c_str(), ReadAndWrite, &c, &output);
+    }
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 64;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(dir);
+    return 0;
+}
