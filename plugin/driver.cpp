@@ -51,10 +51,22 @@ InputStatus ReadInputText(const char* fileName, std::string& text) {
         const std::int64_t size = RegularFileSize(file);
         if (size > 0) {
             if (static_cast<std::uint64_t>(size) >= text.max_size()) throw std::length_error("input file");
-            text.resize(static_cast<std::size_t>(size));
-            text.resize(std::fread(text.data(), 1, text.size(), file));
-            sawNul = std::memchr(text.data(), '\0', text.size()) != nullptr;
-            readOn = text.size() == static_cast<std::size_t>(size) && !sawNul;
+            const auto whole = static_cast<std::size_t>(size);
+            text.reserve(whole);
+            // Straight into text, in pieces that stay in the cache while
+            // they are searched for a NUL: the buffer is never zeroed or
+            // scanned in a pass of its own.
+            constexpr std::size_t kPiece = std::size_t{1} << 20;
+            while (!sawNul && text.size() < whole) {
+                const std::size_t old = text.size();
+                const std::size_t want = std::min(kPiece, whole - old);
+                text.resize(old + want);
+                const std::size_t got = std::fread(text.data() + old, 1, want, file);
+                text.resize(old + got);
+                sawNul = std::memchr(text.data() + old, '\0', got) != nullptr;
+                if (got < want) break;
+            }
+            readOn = text.size() == whole && !sawNul;
         }
         char chunk[16384];
         std::size_t got;

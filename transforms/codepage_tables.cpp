@@ -53,10 +53,20 @@ constexpr unsigned char kAnsi1252ToOem437[256] = {
 };
 
 void Convert(std::string& text, const unsigned char (&table)[256]) {
-    // Through unsigned char: a plain char above 0x7F is negative here.
-    for (char& c : text) {
-        c = static_cast<char>(table[static_cast<unsigned char>(c)]);
+    // Through unsigned char: a plain char above 0x7F is negative here. Four
+    // bytes a turn, or the loop's own count and test cost as much as the
+    // look-ups.
+    auto* p = reinterpret_cast<unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const unsigned char a = table[p[i]], b = table[p[i + 1]], c = table[p[i + 2]], d = table[p[i + 3]];
+        p[i] = a;
+        p[i + 1] = b;
+        p[i + 2] = c;
+        p[i + 3] = d;
     }
+    for (; i < n; ++i) p[i] = table[p[i]];
 }
 
 void OemToAnsi(std::string& text) { Convert(text, kOem437ToAnsi1252); }

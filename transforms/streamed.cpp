@@ -34,6 +34,41 @@ void ForEachCrFreePiece(std::string_view text, Piece piece, LineBreak lineBreak)
     }
 }
 
+// f(span) for each non-empty run of text between CRs, in order: together
+// they are RemoveCarriageReturns(text).
+template <typename F>
+void ForEachCrFreeSpan(std::string_view text, F f) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t stop = std::min(text.find('\r', start), text.size());
+        if (stop > start) f(text.substr(start, stop - start));
+        start = stop + 1;
+    }
+}
+
+// The index of the first space in t that another space follows, or that
+// ends t; t.size() when there is none. Spaces between words, the common
+// case, are skipped eight bytes at a time without a call per word: a byte of
+// x is zero exactly where the high bit of ~(((x & 0x7F..) + 0x7F..) | x |
+// 0x7F..) is set, and x is the bytes at i ORed with those at i + 1, each
+// XORed with spaces.
+std::size_t FindSpaceRun(std::string_view t) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    std::size_t i = 0;
+    for (; i + 9 <= t.size(); i += 8) {
+        std::uint64_t here, next;
+        std::memcpy(&here, t.data() + i, 8);
+        std::memcpy(&next, t.data() + i + 1, 8);
+        const std::uint64_t x = (here ^ (kOnes * ' ')) | (next ^ (kOnes * ' '));
+        if (~(((x & kLow7) + kLow7) | x | kLow7) != 0) break;  // the pair is among these eight
+    }
+    for (; i < t.size(); ++i) {
+        if (t[i] == ' ' && (i + 1 == t.size() || t[i + 1] == ' ')) return i;
+    }
+    return t.size();
+}
+
 // The lines of GuardedLineSplit(text) in order, without building the list:
 // f(line, isLast, holdsLf) for each piece of text between CR LF pairs;
 // holdsLf tells whether a lone LF stands inside the line.
@@ -190,20 +225,14 @@ void StreamConversion(std::string_view text, InPlaceConversion convert, TextSink
         out.Put(piece);
         piece.clear();
     };
-    ForEachCrFreePiece(
-        text,
-        [&](std::string_view run) {
-            while (!run.empty()) {
-                const std::size_t n = std::min(run.size(), kPiece - piece.size());
-                piece.append(run.substr(0, n));
-                run.remove_prefix(n);
-                if (piece.size() == kPiece) pass();
-            }
-        },
-        [&] {
-            piece.push_back('\n');
+    ForEachCrFreeSpan(text, [&](std::string_view span) {
+        while (!span.empty()) {
+            const std::size_t n = std::min(span.size(), kPiece - piece.size());
+            piece.append(span.substr(0, n));
+            span.remove_prefix(n);
             if (piece.size() == kPiece) pass();
-        });
+        }
+    });
     if (!piece.empty()) pass();
 }
 
@@ -285,10 +314,7 @@ void StreamSpacesToTabs(std::string_view text, std::int32_t n, TextSink& out) {
                 putSpaces();
                 // Up to the next two spaces in a row, or a space that ends
                 // the run: a single space between words stays as it is.
-                std::size_t next = run.find(' ');
-                while (n > 1 && next != std::string_view::npos && next + 1 < run.size() && run[next + 1] != ' ')
-                    next = run.find(' ', next + 2);
-                const std::size_t stop = std::min(next, run.size());
+                const std::size_t stop = n == 1 ? std::min(run.find(' '), run.size()) : FindSpaceRun(run);
                 out.PutPlain(run.substr(0, stop));
                 run.remove_prefix(stop);
             }
