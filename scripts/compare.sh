@@ -64,7 +64,6 @@ peer_of=([2]="fmt -w 78" [3]="fmt -w 78" [4]="fmt -w 78" [5]="tr '\n' ' '" [6]="
          [7]="unexpand -a -t 4" [8]="sed 's/[[:space:]]*\$//'" [9]="iconv -c -f CP437 -t CP1252"
          [10]="iconv -c -f CP1252 -t CP437" [11]="sed 's/^/    /'" [12]="sed 's/^    //'"
          [13]="sed 's/^/    /'" [14]="nl -ba")
-no_prompt=" 2 3 4 5 8 9 10 13 "
 
 if [[ $profile == 1 ]]; then
   "$bin/tidewick-corpus" prose 10 1 "$work/p10.txt"
@@ -93,7 +92,9 @@ for s in "${sizes[@]}"; do
   for id in 2 3 4 5 6 7 8 9 10 11 12 13 14; do
     add "$c" module "$id" "'$bin/tidewick-translate-run' $id ${numbers[$id]:-0} '$in' '$work/out'"
     if [[ $c == prose ]]; then
-      [[ $no_prompt == *" $id "* ]] && add "$c" host "$id" "'$bin/tidewick' --config-dir '$work/config' run $id '$in' '$work/out'"
+      answer=""
+      [[ -n "${numbers[$id]:-}" ]] && answer="--number=${numbers[$id]}"
+      add "$c" host "$id" "'$bin/tidewick' --config-dir '$work/config' run $answer $id '$in' '$work/out'"
       add "$c" peer "$id" "${peer_of[$id]} <'$in' >'$work/out'"
       [[ $id -le 4 ]] && add "$c" par "$id" "par 78 <'$in' >'$work/out'"
     fi
@@ -119,7 +120,7 @@ for ((r = 1; r <= reps; r++)); do
 done
 
 echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), $(free -g | awk '/^Mem:/ {print $2}') GiB;" \
-     "load average before the run: $(cut -d' ' -f1-3 /proc/loadavg); $reps interleaved runs, medians; files in $base."
+     "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg); $reps interleaved runs, medians; files in $base."
 echo
 
 # median over the runs of one job: wall s, CPU (user + system) s, peak MiB
