@@ -153,8 +153,8 @@ END {
     if (fw <= 0) fw = 0.001
     if (fc <= 0) fc = 0.01
     printf "Floor (read whole, write out): %.3f s wall, %.2f s CPU, %.0f MiB peak.\n\n", fw, fc, median(mem[c SUBSEP "floor" SUBSEP 0]) / 1024
-    printf "| Translator | module s | CPU s | × floor | × floor CPU | MB/s | peak MiB | peak ÷ input | peer | peer s | ÷ peer | host s |\n"
-    printf "|---|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|---:|\n"
+    printf "| Translator | module s | CPU s | × floor | × floor CPU | MB/s | peak MiB | peak ÷ input | peer | peer s | ÷ peer | host s | host peak MiB |\n"
+    printf "|---|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|\n"
     for (id = 2; id <= 14; id++) {
       k = c SUBSEP "module" SUBSEP id
       if (!(k in wall)) continue
@@ -170,8 +170,9 @@ END {
       }
       hk = c SUBSEP "host" SUBSEP id
       hs = (hk in wall) ? sprintf("%.3f", median(wall[hk])) : ""
-      printf "| %s | %.3f | %.2f | %.2f | %.2f | %.0f | %.0f | %.2f | %s | %s | %s | %s |\n",
-        name[id], w, u, w / fw, u / fc, size[c] / 1e6 / w, pk, pk / mib, pn, ps, pr, hs
+      hm = (hk in wall) ? sprintf("%.0f", median(mem[hk]) / 1024) : ""
+      printf "| %s | %.3f | %.2f | %.2f | %.2f | %.0f | %.0f | %.2f | %s | %s | %s | %s | %s |\n",
+        name[id], w, u, w / fw, u / fc, size[c] / 1e6 / w, pk, pk / mib, pn, ps, pr, hs, hm
     }
     printf "\n"
   }
