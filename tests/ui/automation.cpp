@@ -82,6 +82,13 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         throw AutomationError("cannot post message " + std::to_string(message));
 }
 
+// The key-down may already have closed the window (Enter, Alt+F4); then
+// there is no one left to release the key to.
+void PostKeyUp(HWND target, UINT message, WPARAM virtualKey, LPARAM flags) {
+    if (!PostMessageA(target, message, virtualKey, flags) && IsWindow(target))
+        throw AutomationError("cannot post message " + std::to_string(message));
+}
+
 // The visible top-level windows of a thread.
 BOOL CALLBACK CollectThreadWindow(HWND window, LPARAM param) {
     auto* f = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(param);
@@ -285,7 +292,7 @@ void Driver::PressKey(HWND top, UINT virtualKey) {
     if (target == nullptr) throw AutomationError("no window has the keyboard focus");
     const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16;
     Post(target, WM_KEYDOWN, virtualKey, 1 | scan);
-    Post(target, WM_KEYUP, virtualKey, 1 | scan | (1L << 30) | static_cast<LPARAM>(1UL << 31));
+    PostKeyUp(target, WM_KEYUP, virtualKey, 1 | scan | (1L << 30) | static_cast<LPARAM>(1UL << 31));
 }
 
 void Driver::PressAltKey(HWND top, UINT virtualKey) {
@@ -294,15 +301,23 @@ void Driver::PressAltKey(HWND top, UINT virtualKey) {
     const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16;
     const LPARAM alt = 1L << 29;  // context code: Alt is down
     Post(target, WM_SYSKEYDOWN, virtualKey, 1 | scan | alt);
-    Post(target, WM_SYSKEYUP, virtualKey, 1 | scan | alt | (1L << 30) | static_cast<LPARAM>(1UL << 31));
+    PostKeyUp(target, WM_SYSKEYUP, virtualKey, 1 | scan | alt | (1L << 30) | static_cast<LPARAM>(1UL << 31));
 }
 
 HWND Driver::Focus(HWND top) {
     WaitUntilActive(top);
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(uiThread_, &info)) return nullptr;
-    return info.hwndFocus;
+    // The focus comes back from a message box just closed a moment after the
+    // activation does: until then it may still name the box's dead button.
+    HWND focus = nullptr;
+    WaitUntil(
+        [&] {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            focus = GetGUIThreadInfo(uiThread_, &info) ? info.hwndFocus : nullptr;
+            return !IsWindow(top) || (focus != nullptr && (focus == top || IsChild(top, focus)));
+        },
+        "the keyboard focus inside the window");
+    return focus;
 }
 
 HWND Driver::Active() const {
