@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
+#include "transforms/line_shape.h"
 #include "transforms/text.h"
 
 namespace tidewick {
 
 namespace {
-
-enum class Alignment { Left, Right, Center };
-
-// Where a line of the result starts and how many bytes may follow its pad.
-struct LineShape {
-    std::int64_t Indent;  // the pad of a piece that fills the width
-    std::int64_t Width;   // at least 1
-};
 
 // What tells the three reflows apart: the make-over of an input line, and
 // the pad, from the shapes of the first and of the later lines.
@@ -23,24 +16,6 @@ struct ReflowRule {
     LineShape First;
     LineShape Later;
 };
-
-LineShape Shape(std::int64_t left, std::int64_t right) {
-    // A width below 1, which the caller never passes, acts as 1: the loop
-    // below then still ends.
-    return {left, std::max<std::int64_t>(right - left, 1)};
-}
-
-// The pad before a piece of m bytes, m <= shape.Width. A piece cut inside a
-// word fills the width, so it gets shape.Indent in every alignment.
-std::int64_t PadFor(Alignment align, const LineShape& shape, std::int64_t m) {
-    const std::int64_t free = shape.Width - m;
-    switch (align) {
-        case Alignment::Right: return shape.Indent + free;
-        case Alignment::Center: return shape.Indent + free / 2;
-        case Alignment::Left: break;
-    }
-    return shape.Indent;
-}
 
 void AppendLine(std::string& result, std::int64_t pad, std::string_view piece) {
     AppendRepeat(result, ' ', pad);

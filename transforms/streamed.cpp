@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "transforms/line_shape.h"
 #include "transforms/text.h"
 #include "transforms/whole_text.h"
 
@@ -97,25 +98,6 @@ void ForEachCrLfLine(std::string_view text, F f) {
 }
 
 // --- The reflows -----------------------------------------------------------
-
-enum class Alignment { Left, Right, Center };
-
-struct LineShape {
-    std::int64_t Indent;  // the pad of a piece that fills the width
-    std::int64_t Width;   // at least 1
-};
-
-LineShape Shape(std::int64_t left, std::int64_t right) { return {left, std::max<std::int64_t>(right - left, 1)}; }
-
-std::int64_t PadFor(Alignment align, const LineShape& shape, std::int64_t m) {
-    const std::int64_t free = shape.Width - m;
-    switch (align) {
-        case Alignment::Right: return shape.Indent + free;
-        case Alignment::Center: return shape.Indent + free / 2;
-        case Alignment::Left: break;
-    }
-    return shape.Indent;
-}
 
 // The loop of AlignLeft, AlignRight and AlignCenter over a working text that
 // is never joined whole: it is the live part of `carried` (from
