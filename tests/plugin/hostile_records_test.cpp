@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "host/plugin_module.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/test_files.h"
 
 namespace tidewick {
@@ -54,34 +55,10 @@ T* PatternPointer() {
 // Ids that no catalogue row has, at every edge a host might reach.
 const std::int32_t kForeignIds[] = {0, -1, 15, 65536 + 2, 65536 + 14, INT_MIN, INT_MAX};
 
-class HostileRecordsTest : public ::testing::Test {
+class HostileRecordsTest : public test::LoadedModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        module_ = PluginModule::Load(ProgramDirectory() + ModuleFileName(), error).release();
-        ASSERT_NE(module_, nullptr) << error;
-    }
-    static void TearDownTestSuite() {
-        delete module_;
-        module_ = nullptr;
-    }
-    void SetUp() override { ASSERT_NE(module_, nullptr); }
-
-    static PluginModule& M() { return *module_; }
-
-    void FreeMime(MimeInfo* mime) {
-        if (mime == nullptr) return;
-        M().Free(mime->Version);
-        M().Free(mime->Type);
-        M().Free(mime->Subtype);
-        M().Free(mime);
-    }
-
-    static PluginModule* module_;
     TempDir dir;
 };
-
-PluginModule* HostileRecordsTest::module_ = nullptr;
 
 TEST_F(HostileRecordsTest, VersionFreeAndFinishTakeNullAndAnything) {
     EXPECT_EQ(M().PluginVersion(nullptr), ResultFailed) << "no place to store the version";

@@ -13,6 +13,7 @@
 #endif
 
 #include "host/plugin_module.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/test_files.h"
 
 namespace tidewick {
@@ -114,20 +115,8 @@ void ExpectIcon(const IconHolder* holder, int resource, [[maybe_unused]] int siz
 #endif
 }
 
-class ModuleTest : public ::testing::Test {
+class ModuleTest : public test::LoadedModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        module_ = PluginModule::Load(ProgramDirectory() + ModuleFileName(), error).release();
-        ASSERT_NE(module_, nullptr) << error;
-    }
-    static void TearDownTestSuite() {
-        delete module_;
-        module_ = nullptr;
-    }
-
-    void SetUp() override { ASSERT_NE(module_, nullptr); }
-
     // Initialises the module with dir as the host's configuration directory.
     void Init(const std::string& dir) {
         MailConfig config{7, 8, dir.c_str()};
@@ -146,21 +135,8 @@ protected:
         out.FileName = outName.c_str();
         return M().TranslateFile(nullptr, &info, &input, nullptr, &out, status);
     }
-
-    void FreeMime(MimeInfo* mime) {
-        if (mime == nullptr) return;
-        M().Free(mime->Version);
-        M().Free(mime->Type);
-        M().Free(mime->Subtype);
-        M().Free(mime);
-    }
-
-    static PluginModule& M() { return *module_; }
-    static PluginModule* module_;
     TempDir dir;
 };
-
-PluginModule* ModuleTest::module_ = nullptr;
 
 TEST_F(ModuleTest, VersionIsAlwaysThree) {
     std::int16_t version = -7;
