@@ -24,7 +24,6 @@
 
 #include "host/command_line.h"
 #include "host/dialog_script.h"
-#include "host/line_ends.h"
 #include "host/names.h"
 #include "host/plugin_host.h"
 #include "host/settings_check.h"
@@ -112,13 +111,6 @@ int Version(const PluginHost& host) {
                  "module version: " + (fileVersion.empty() ? "unknown" : fileVersion) + "\n");
 }
 
-void WarnAboutNul(const std::string& bytes, const std::string& inputName) {
-    const std::size_t nul = bytes.find('\0');
-    if (nul == std::string::npos) return;
-    Warn(inputName + ": a NUL byte at offset " + std::to_string(nul) +
-         "; the module translates only the text before it");
-}
-
 // The alignment the options dialog opens with, as it reads it.
 std::int32_t StoredAlign(const std::string& configDir) {
     return ReadIntSetting(kSettingsSection, "AlignType", 1, SettingsFile(configDir));
@@ -166,12 +158,32 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
 
     const std::string& inputPath = line.Operands[1];
     const std::string outputPath = line.Operands.size() > 2 ? line.Operands[2] : "-";
-    std::string input, reason;
-    if (!ReadWhole(inputPath, input, reason)) {
+    // The text passes through the host a piece at a time, so that the host
+    // never holds more of it than the module does.
+    std::string reason, error;
+    std::FILE* in = OpenForReading(inputPath, reason);
+    if (in == nullptr) {
         Say(DisplayName(inputPath, false) + ": " + reason);
         return inputPath == "-" ? kExitHostIo : ResultFileError;
     }
-    WarnAboutNul(input, DisplayName(inputPath, false));
+    std::unique_ptr<TempDir> temp = TempDir::Create(error);
+    const std::string received = temp ? temp->AddFile("received.txt", "", error) : "";
+    if (received.empty()) {
+        CloseReading(in, inputPath);
+        Say(error);
+        return kExitHostIo;
+    }
+    CopyFacts facts;
+    bool readFailed = false;
+    const bool copied = CopyStream(in, received, LineEndChange::None, facts, readFailed, reason);
+    CloseReading(in, inputPath);
+    if (!copied) {
+        Say((readFailed ? DisplayName(inputPath, false) : received) + ": " + reason);
+        return readFailed && inputPath != "-" ? ResultFileError : kExitHostIo;
+    }
+    if (facts.FirstNul >= 0)
+        Warn(DisplayName(inputPath, false) + ": a NUL byte at offset " + std::to_string(facts.FirstNul) +
+             "; the module translates only the text before it");
 
     std::error_code ec;
     fs::create_directories(configDir, ec);
@@ -183,20 +195,24 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
 
     // The module gets the text as the mail program would hand it over: with
     // CR LF line ends, in a file of its own that no one else can reach.
-    const bool unixText = IsUnixText(input);
-    std::string error;
-    std::unique_ptr<TempDir> temp = TempDir::Create(error);
-    if (!temp) {
-        Say(error);
-        return kExitHostIo;
+    const bool unixText = !facts.HasCr;
+    std::string moduleInput = received;
+    if (unixText) {
+        moduleInput = temp->AddFile("input.txt", "", error);
+        std::FILE* raw = moduleInput.empty() ? nullptr : OpenForReading(received, error);
+        CopyFacts again;
+        if (raw == nullptr || !CopyStream(raw, moduleInput, LineEndChange::LfToCrLf, again, readFailed, reason)) {
+            CloseReading(raw, received);
+            Say(raw == nullptr ? error : moduleInput + ": " + reason);
+            return kExitHostIo;
+        }
+        CloseReading(raw, received);
     }
-    const std::string moduleInput = temp->AddFile("input.txt", unixText ? LfToCrLf(input) : input, error);
-    const std::string moduleOutput = moduleInput.empty() ? "" : temp->AddFile("output.txt", "", error);
+    const std::string moduleOutput = temp->AddFile("output.txt", "", error);
     if (moduleOutput.empty()) {
         Say(error);
         return kExitHostIo;
     }
-    std::string().swap(input);
 
     const std::optional<DialogScript> script = ScriptFor(translator->Id, line, configDir);
     const std::int32_t result =
@@ -209,14 +225,17 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
         return result;
     }
 
-    std::string output;
-    if (!ReadWhole(moduleOutput, output, reason)) {
+    std::FILE* resultFile = OpenForReading(moduleOutput, reason);
+    if (resultFile == nullptr) {
         Say(moduleOutput + ": " + reason);
         return kExitHostIo;
     }
-    if (unixText && !line.Crlf) output = CrLfToLf(output);
-    if (!WriteWhole(outputPath, output, reason)) {
-        Say(DisplayName(outputPath, true) + ": " + reason);
+    const LineEndChange change = unixText && !line.Crlf ? LineEndChange::CrLfToLf : LineEndChange::None;
+    CopyFacts ignored;
+    const bool written = CopyStream(resultFile, outputPath, change, ignored, readFailed, reason);
+    CloseReading(resultFile, moduleOutput);
+    if (!written) {
+        Say((readFailed ? moduleOutput : DisplayName(outputPath, true)) + ": " + reason);
         return kExitHostIo;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace tidewick::host {
 namespace {
@@ -51,6 +52,95 @@ bool WriteWhole(const std::string& path, std::string_view bytes, std::string& re
     ok = std::fflush(file) == 0 && ok;
     int error = errno;
     if (!standard && std::fclose(file) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) reason = Reason(error);
+    return ok;
+}
+
+std::FILE* OpenForReading(const std::string& path, std::string& reason) {
+    if (path == "-") return stdin;
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) reason = Reason(errno);
+    return file;
+}
+
+void CloseReading(std::FILE* file, const std::string& path) {
+    if (file != nullptr && path != "-") std::fclose(file);
+}
+
+namespace {
+
+// Changes the line ends of one piece into out. A CR LF split between two
+// pieces is seen whole: a piece's last CR waits in heldCr for the next.
+void ChangeLineEnds(std::string_view piece, LineEndChange change, bool& heldCr, std::string& out) {
+    out.clear();
+    switch (change) {
+        case LineEndChange::None:
+            out.assign(piece);
+            return;
+        case LineEndChange::LfToCrLf:
+            for (char c : piece) {
+                if (c == '\n') out += '\r';
+                out += c;
+            }
+            return;
+        case LineEndChange::CrLfToLf:
+            for (char c : piece) {
+                if (heldCr && c != '\n') out += '\r';
+                heldCr = c == '\r';
+                if (!heldCr) out += c;
+            }
+            return;
+    }
+}
+
+}  // namespace
+
+bool CopyStream(std::FILE* in, const std::string& to, LineEndChange change, CopyFacts& facts, bool& readFailed,
+                std::string& reason) {
+    readFailed = false;
+    const bool standard = to == "-";
+    errno = 0;
+    std::FILE* out = standard ? stdout : std::fopen(to.c_str(), "wb");
+    if (out == nullptr) {
+        reason = Reason(errno);
+        return false;
+    }
+    std::vector<char> piece(1 << 16);
+    std::string changed;
+    bool heldCr = false, ok = true;
+    std::int64_t offset = 0;
+    int error = 0;
+    std::size_t n;
+    while (ok && (n = std::fread(piece.data(), 1, piece.size(), in)) > 0) {
+        const std::string_view bytes(piece.data(), n);
+        if (!facts.HasCr && bytes.find('\r') != std::string_view::npos) facts.HasCr = true;
+        if (const std::size_t nul = bytes.find('\0'); facts.FirstNul < 0 && nul != std::string_view::npos)
+            facts.FirstNul = offset + static_cast<std::int64_t>(nul);
+        offset += static_cast<std::int64_t>(n);
+        ChangeLineEnds(bytes, change, heldCr, changed);
+        errno = 0;
+        ok = std::fwrite(changed.data(), 1, changed.size(), out) == changed.size();
+        if (!ok) error = errno;
+    }
+    if (ok && std::ferror(in) != 0) {
+        ok = false;
+        readFailed = true;
+        error = errno;
+    }
+    if (ok && heldCr && std::fputc('\r', out) == EOF) {
+        ok = false;
+        error = errno;
+    }
+    errno = 0;
+    if (std::fflush(out) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!standard && std::fclose(out) != 0 && ok) {
         ok = false;
         error = errno;
     }

@@ -1,6 +1,8 @@
 // Whole files and the standard streams, with the system's reason on failure.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,27 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason)
 // writes bytes. False with reason when opening, writing, flushing or closing
 // fails (a full disk, a closed pipe).
 bool WriteWhole(const std::string& path, std::string_view bytes, std::string& reason);
+
+// Line ends changed on the way through a copy.
+enum class LineEndChange { None, LfToCrLf, CrLfToLf };
+
+// What a copy saw of the bytes it passed on.
+struct CopyFacts {
+    bool HasCr = false;
+    std::int64_t FirstNul = -1;  // offset of the first NUL byte, -1 for none
+};
+
+// The file at path opened for reading, or standard input for "-"; null with
+// reason when it cannot be opened. A missing file is not created.
+std::FILE* OpenForReading(const std::string& path, std::string& reason);
+// Closes what OpenForReading gave for path; standard input stays open.
+void CloseReading(std::FILE* file, const std::string& path);
+
+// Copies in, a piece at a time, to the file at to (created or emptied), or
+// to standard output for "-", changing line ends as asked; never more than a
+// piece in memory. False with reason when reading (readFailed) or opening,
+// writing, flushing or closing the destination fails.
+bool CopyStream(std::FILE* in, const std::string& to, LineEndChange change, CopyFacts& facts, bool& readFailed,
+                std::string& reason);
 
 }  // namespace tidewick::host

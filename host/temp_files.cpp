@@ -36,7 +36,7 @@ std::string SystemMessage(DWORD code) {
 // it may not allocate. One TempDir exists at a time.
 struct CleanupState {
     char Dir[4096];
-    char Files[2][4096];
+    char Files[3][4096];  // the text received, as the module reads it, and its result
     volatile std::sig_atomic_t FileCount;
     volatile std::sig_atomic_t Active;
 };
