@@ -5,16 +5,9 @@
 
 namespace tidewick {
 
-std::FILE* OpenOrCreateForReading(const char* fileName) {
-    // A directory opens like a file here, and only its reads fail.
+bool IsDirectory(const char* fileName) {
     struct stat info;
-    if (stat(fileName, &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
-    if (std::FILE* file = std::fopen(fileName, "rb")) return file;
-    // Append mode creates a missing file and never changes an existing one.
-    std::FILE* created = std::fopen(fileName, "ab");
-    if (created == nullptr) return nullptr;
-    std::fclose(created);
-    return std::fopen(fileName, "rb");
+    return stat(fileName, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::int64_t RegularFileSize(std::FILE* file) {

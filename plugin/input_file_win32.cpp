@@ -6,14 +6,9 @@
 
 namespace tidewick {
 
-std::FILE* OpenOrCreateForReading(const char* fileName) {
-    // A directory does not open at all here.
-    if (std::FILE* file = std::fopen(fileName, "rb")) return file;
-    // Append mode creates a missing file and never changes an existing one.
-    std::FILE* created = std::fopen(fileName, "ab");
-    if (created == nullptr) return nullptr;
-    std::fclose(created);
-    return std::fopen(fileName, "rb");
+bool IsDirectory(const char* fileName) {
+    const DWORD attributes = GetFileAttributesA(fileName);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::int64_t RegularFileSize(std::FILE* file) {
