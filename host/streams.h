@@ -1,4 +1,5 @@
-// Whole files and the standard streams, with the system's reason on failure.
+// Files and the standard streams, whole or a piece at a time, with the system's
+// reason on failure.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,6 @@ namespace tidewick::host {
 
 // The name a message gives path: "standard input" or "standard output" for -.
 std::string DisplayName(const std::string& path, bool output);
-
-// The whole file at path, or standard input for "-". False with reason (the
-// system's, as strerror words it) when it cannot be opened or read; a
-// missing file is not created.
-bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason);
 
 // Creates or empties the file at path, or takes standard output for "-", and
 // writes bytes. False with reason when opening, writing, flushing or closing
