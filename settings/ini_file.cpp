@@ -165,15 +165,26 @@ enum class ReadOutcome { Read, Missing, Failed };
 // The whole file as bytes. Only a regular file is read: a directory or a
 // device is no settings file, and must never be replaced by one. Nor is a
 // file beyond kIniFileMax, which is read as unreadable and left alone.
-ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes) {
+// reason says why a file was not read.
+ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
     bytes.clear();
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found) return ReadOutcome::Missing;
-    if (ec || status.type() != fs::file_type::regular) return ReadOutcome::Failed;
+    if (ec) {
+        reason = ec.message();
+        return ReadOutcome::Failed;
+    }
+    if (status.type() != fs::file_type::regular) {
+        reason = "not a regular file";
+        return ReadOutcome::Failed;
+    }
 
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return ReadOutcome::Failed;
+    if (!file) {
+        reason = std::generic_category().message(errno);
+        return ReadOutcome::Failed;
+    }
     char chunk[4096];
     std::size_t n;
     bool tooLarge = false;
@@ -182,10 +193,12 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& bytes) {
         tooLarge = bytes.size() > kIniFileMax;
     }
     const bool failed = tooLarge || std::ferror(file) != 0;
+    if (failed) reason = tooLarge ? "larger than 1 MiB" : "a read error";
     std::fclose(file);
     if (failed) bytes.clear();
     return failed ? ReadOutcome::Failed : ReadOutcome::Read;
 }
+static_assert(kIniFileMax == 1024 * 1024, "the reason above names the limit");
 
 // The profile functions write a file in place, so one that cannot be opened
 // for writing (a read-only file) is not changed.
@@ -196,54 +209,61 @@ bool WritableInPlace(const std::string& path) {
     return true;
 }
 
-bool WriteAll(std::FILE* file, std::string_view bytes) {
+// The name that path leads to through its links, existing or not: a file
+// written there is the one the link names, and the link stays. Nothing for a
+// loop of links.
+std::optional<std::string> FinalName(const std::string& path) {
+    fs::path name = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(name, ec))) return name.string();
+        const fs::path next = fs::read_symlink(name, ec);
+        if (ec) return std::nullopt;
+        name = next.is_absolute() ? next : name.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
+// bytes over the start of the existing file, which is then cut to their
+// length: how the profile functions write, for a directory that takes no
+// new file.
+bool WriteInPlace(const std::string& path, std::string_view bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    if (!file) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    return written && flushed && closed;
-}
-
-// A new temporary file beside target, created exclusively: the first free one
-// of target.new, target.new1, ... target.new99. Null, with temp empty, when
-// none can be created.
-std::FILE* CreateTemporaryBeside(const std::string& target, std::string& temp) {
-    for (int n = 0; n < 100; ++n) {
-        temp = target + ".new" + (n == 0 ? std::string() : std::to_string(n));
-        if (std::FILE* file = CreateExclusively(temp)) return file;
-        if (errno != EEXIST) break;
-    }
-    temp.clear();
-    return nullptr;
-}
-
-// bytes into the file at path, all or nothing: the old file stays whole until
-// the complete new one replaces it.
-bool ReplaceFileContent(const std::string& path, std::string_view bytes, bool exists) {
     std::error_code ec;
-    std::string target = path;
-    if (exists && fs::is_symlink(path, ec)) {
-        // Replace the file the link names, not the link.
-        target = fs::canonical(path, ec).string();
-        if (ec) return false;
-    }
-    std::string temp;
-    std::FILE* file = CreateTemporaryBeside(target, temp);
-    if (!file) return false;
-    if (!WriteAll(file, bytes)) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    if (exists) {
-        const fs::perms perms = fs::status(target, ec).permissions();
-        if (!ec) fs::permissions(temp, perms, ec);
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
-    }
-    return true;
+    if (written && flushed) fs::resize_file(path, bytes.size(), ec);
+    const bool closed = std::fclose(file) == 0;
+    return written && flushed && !ec && closed;
+}
+
+IniSaveHook saveHook = nullptr;
+
+void Reached(IniSaveStage stage) {
+    if (saveHook) saveHook(stage);
+}
+
+// The read-modify-write of one key, with the lock held where it could be had.
+bool SaveLocked(std::string_view section, std::string_view key, std::string_view value,
+                const std::string& path) {
+    const std::optional<std::string> target = FinalName(path);
+    if (!target) return false;
+    std::string text;
+    std::string reason;
+    const ReadOutcome read = ReadWholeFile(*target, text, reason);
+    Reached(IniSaveStage::Read);
+    if (read == ReadOutcome::Failed || IsUtf16(text)) return false;
+    const bool exists = read == ReadOutcome::Read;
+    if (exists && !WritableInPlace(*target)) return false;
+    const std::optional<std::string> changed = IniSetString(text, section, key, value);
+    if (!changed) return true;
+
+    NewFileBeside file(*target);
+    if (!file.Created()) return exists && file.DirectoryRefused() && WriteInPlace(*target, *changed);
+    if (!file.Write(*changed) || (exists && !file.TakePermissionsOf(*target))) return false;
+    Reached(IniSaveStage::Written);
+    return file.Replace();
 }
 
 }  // namespace
@@ -292,21 +312,28 @@ std::optional<std::string> IniSetString(std::string_view text, std::string_view 
 std::string IniReadString(std::string_view section, std::string_view key,
                           std::string_view defaultText, const std::string& path) {
     std::string text;
-    if (ReadWholeFile(path, text) != ReadOutcome::Read || IsUtf16(text)) text.clear();
+    std::string reason;
+    if (ReadWholeFile(path, text, reason) != ReadOutcome::Read || IsUtf16(text)) text.clear();
     return IniGetString(text, section, key, defaultText);
 }
 
-bool IniWriteString(std::string_view section, std::string_view key, std::string_view value,
-                    const std::string& path) {
-    if (!IniWriteAccepted(section, key, value)) return false;
+std::string IniUnreadReason(const std::string& path) {
     std::string text;
-    const ReadOutcome read = ReadWholeFile(path, text);
-    if (read == ReadOutcome::Failed || IsUtf16(text)) return false;
-    const bool exists = read == ReadOutcome::Read;
-    if (exists && !WritableInPlace(path)) return false;
-    const std::optional<std::string> changed = IniSetString(text, section, key, value);
-    if (!changed) return true;
-    return ReplaceFileContent(path, *changed, exists);
+    std::string reason;
+    if (ReadWholeFile(path, text, reason) == ReadOutcome::Read && IsUtf16(text)) reason = "in UTF-16";
+    return reason;
 }
+
+bool IniWriteString(std::string_view section, std::string_view key, std::string_view value,
+                    const std::string& path, std::string* lockProblem, std::chrono::milliseconds lockWait) {
+    if (!IniWriteAccepted(section, key, value)) return false;
+    const SaveLock lock(path + ".lock", lockWait);
+    if (lockProblem) *lockProblem = lock.Problem();
+    bool stored = false;
+    RunWithSignalsHeld([&] { stored = SaveLocked(section, key, value, path); });
+    return stored;
+}
+
+void SetIniSaveHook(IniSaveHook hook) { saveHook = hook; }
 
 }  // namespace tidewick

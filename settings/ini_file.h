@@ -22,6 +22,7 @@
 // ("[]") is never found. A text in UTF-16 is not understood.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -74,15 +75,47 @@ std::optional<std::string> IniSetString(std::string_view text, std::string_view 
 std::string IniReadString(std::string_view section, std::string_view key,
                           std::string_view defaultText, const std::string& path);
 
+// Why IniReadString takes nothing from the file at path although something
+// of that name exists; empty when it reads the file, or there is none.
+//   a 2 MiB file: "larger than 1 MiB"
+//   a file without read permission: "Permission denied"
+//   a directory: "not a regular file"
+std::string IniUnreadReason(const std::string& path);
+
+// How long a save waits for another save of the same file to finish.
+constexpr std::chrono::milliseconds kIniLockWait{5000};
+
 // IniSetString on the file at path, creating the file when it is missing.
 // true when the file holds the value afterwards. false, with the file as it
 // was, when the write is not accepted, the file cannot be read (as
 // IniReadString says), is in UTF-16 or cannot be written in place, or the new
-// content cannot be stored: it goes to a new file beside the old one, created
-// exclusively (never an existing file, never through a link) as path.new or
-// the first free of path.new1 to path.new99, which replaces the old one only
-// when complete.
+// content cannot be stored.
+//
+// Saves of one file do not lose each other's keys: each holds an exclusive
+// lock on "path.lock" (created beside path and left in place) from before it
+// reads the file until the new content is in place, waiting up to lockWait
+// for another save. When the lock cannot be had (a read-only directory, a
+// holder that keeps it) the save goes ahead without it and *lockProblem, when
+// given, says why. Signals that end the process are held back meanwhile, so an
+// interrupted save still finishes.
+//
+// The new content goes to a new file beside the old one, unnamed or under a
+// unique name (see NewFileBeside), which replaces the old one only when
+// complete; a stale "path.new..." never stands in the way. Where the
+// directory takes no new file, an existing writable file is rewritten in
+// place, as the profile functions do. A link at path is followed, a dangling
+// one included: the file it names is written or created, and the link stays.
 bool IniWriteString(std::string_view section, std::string_view key, std::string_view value,
-                    const std::string& path);
+                    const std::string& path, std::string* lockProblem = nullptr,
+                    std::chrono::milliseconds lockWait = kIniLockWait);
+
+// The points of a save that IniSaveHook is called at: the lock held and the
+// file read; the new content written, not yet in place.
+enum class IniSaveStage { Read, Written };
+
+// Test seam: hook is called at each IniSaveStage of every save, with signals
+// held; null (the default) for none.
+using IniSaveHook = void (*)(IniSaveStage stage);
+void SetIniSaveHook(IniSaveHook hook);
 
 }  // namespace tidewick

@@ -1,15 +1,79 @@
-// Creating a file that must not exist yet: the one platform-specific step of
-// the portable INI writer.
+// The platform steps of the portable INI writer: a lock that serialises the
+// saves of one file across processes, signals held while a save changes the
+// file, and a new file that takes an old one's place whole.
 #pragma once
 
-#include <cstdio>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace tidewick {
 
-// A new, empty file at path opened for writing bytes, or null when anything
-// of that name exists (errno EEXIST) or it cannot be created. Never opens an
-// existing file and never follows a link, dangling or not.
-std::FILE* CreateExclusively(const std::string& path);
+// An exclusive lock on the file at lockPath, created when missing and left in
+// place, held until the object goes. It waits up to wait for another holder
+// to let go. Not Held() when it cannot be had; then Problem() says why,
+// naming the file ("/c/tidewick.ini.lock: Permission denied"), except when
+// the directory itself is missing, where no save can succeed and there is
+// nothing to warn about. An existing lock file in a read-only directory is
+// still locked.
+class SaveLock {
+public:
+    SaveLock(const std::string& lockPath, std::chrono::milliseconds wait);
+    ~SaveLock();
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+    bool Held() const { return held_; }
+    const std::string& Problem() const { return problem_; }
+
+private:
+    std::intptr_t handle_ = -1;  // the platform's handle of the open lock file
+    bool held_ = false;
+    std::string problem_;
+};
+
+// Runs step with the signals that end or stop a process from outside (an
+// interrupt, a hang-up, a termination, a stop from the terminal) held back on
+// this thread; one that arrives
+// meanwhile is delivered when step is done, so a save is never cut short
+// between its steps. On Windows, where console interrupts arrive on a thread
+// of their own, step simply runs.
+void RunWithSignalsHeld(const std::function<void()>& step);
+
+// A new file in target's directory for bytes that are to replace target
+// whole. Unnamed where the system allows it, so that nothing of it can
+// outlive even a kill; elsewhere a unique "target.new-XXXXXXXX" created
+// exclusively, never an existing file and never through a link. Whatever has
+// not taken target's place is removed when the object goes.
+class NewFileBeside {
+public:
+    explicit NewFileBeside(const std::string& target);
+    ~NewFileBeside();
+    NewFileBeside(const NewFileBeside&) = delete;
+    NewFileBeside& operator=(const NewFileBeside&) = delete;
+
+    bool Created() const { return handle_ != -1; }
+    // Not Created() because the directory takes no new file (no write
+    // permission, a read-only file system); the file itself may still be
+    // written in place.
+    bool DirectoryRefused() const { return refused_; }
+
+    // All of bytes, flushed to the file; false on any error.
+    bool Write(std::string_view bytes);
+    // The permission bits of the file at path, for a file that replaces it.
+    bool TakePermissionsOf(const std::string& path);
+    // Puts the file in target's place in one step: a reader sees the old file
+    // or the new one, never a mixture. false, with target unchanged, when
+    // that cannot be done.
+    bool Replace();
+
+private:
+    std::string target_;
+    std::string name_;  // empty while the file has no name
+    std::intptr_t handle_ = -1;
+    bool refused_ = false;
+};
 
 }  // namespace tidewick

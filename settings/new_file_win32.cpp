@@ -1,17 +1,122 @@
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <thread>
 
 #include "settings/new_file.h"
 
 namespace tidewick {
 
-std::FILE* CreateExclusively(const std::string& path) {
-    const int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0) return nullptr;
-    std::FILE* file = _fdopen(fd, "wb");
-    if (file == nullptr) _close(fd);
-    return file;
+namespace {
+
+std::string UniqueName(const std::string& target) {
+    static std::random_device random;
+    static const char hex[] = "0123456789abcdef";
+    std::string name = target + ".new-";
+    for (std::uint32_t bits = random(), i = 0; i < 8; ++i, bits >>= 4) name += hex[bits & 0xF];
+    return name;
+}
+
+std::string SystemReason(DWORD error) { return std::system_category().message(static_cast<int>(error)); }
+
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+}  // namespace
+
+SaveLock::SaveLock(const std::string& lockPath, std::chrono::milliseconds wait) {
+    constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE file = CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (error == ERROR_ACCESS_DENIED)
+        file = CreateFileA(lockPath.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (error != ERROR_PATH_NOT_FOUND) problem_ = lockPath + ": " + SystemReason(error);
+        return;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        OVERLAPPED whole{};
+        if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+            held_ = true;
+            return;
+        }
+        const DWORD failure = GetLastError();
+        if (failure != ERROR_LOCK_VIOLATION && failure != ERROR_IO_PENDING) {
+            problem_ = lockPath + ": " + SystemReason(failure);
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            problem_ = lockPath + ": another save held it for " +
+                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + " ms";
+            return;
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline - now,
+                                                                                   std::chrono::milliseconds(5)));
+    }
+}
+
+SaveLock::~SaveLock() {
+    if (handle_ != -1) CloseHandle(AsHandle(handle_));  // closing releases the lock
+}
+
+void RunWithSignalsHeld(const std::function<void()>& step) { step(); }
+
+NewFileBeside::NewFileBeside(const std::string& target) : target_(target) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = UniqueName(target);
+        const int fd = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd >= 0) {
+            handle_ = fd;
+            name_ = name;
+            return;
+        }
+        if (errno != EEXIST) break;
+    }
+    refused_ = errno == EACCES;
+}
+
+NewFileBeside::~NewFileBeside() {
+    if (handle_ != -1) _close(static_cast<int>(handle_));
+    if (!name_.empty()) DeleteFileA(name_.c_str());
+}
+
+bool NewFileBeside::Write(std::string_view bytes) {
+    const int fd = static_cast<int>(handle_);
+    while (!bytes.empty()) {
+        const unsigned piece = bytes.size() < 0x10000000u ? static_cast<unsigned>(bytes.size()) : 0x10000000u;
+        const int n = _write(fd, bytes.data(), piece);
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return _commit(fd) == 0;
+}
+
+bool NewFileBeside::TakePermissionsOf(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::perms perms = std::filesystem::status(path, ec).permissions();
+    if (!ec) std::filesystem::permissions(name_, perms, ec);
+    return !ec;
+}
+
+bool NewFileBeside::Replace() {
+    // Windows renames no file that is open.
+    _close(static_cast<int>(handle_));
+    handle_ = -1;
+    if (!MoveFileExA(name_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+    name_.clear();
+    return true;
 }
 
 }  // namespace tidewick

@@ -19,9 +19,17 @@ extern const char kPathSeparator;
 std::string ReadProfileValue(std::string_view section, std::string_view key,
                               std::string_view defaultText, const std::string& path);
 
+// Why the reader takes nothing from the file at path although something of
+// that name exists ("larger than 1 MiB", "Permission denied"); empty when it
+// reads the file or there is none. Always empty on Windows, where the profile
+// functions read what they can.
+std::string ProfileUnreadReason(const std::string& path);
+
 // Sets key in section of the file at path to value, adding the key, the
 // section and the file as needed. false when the file could not be written;
-// then it keeps what it held.
+// then it keeps what it held. Elsewhere than on Windows, a save that could
+// not hold the lock against other saves (see IniWriteString) says so in one
+// warning line on standard error.
 bool WriteProfileValue(std::string_view section, std::string_view key, std::string_view value,
                         const std::string& path);
 

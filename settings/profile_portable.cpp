@@ -2,6 +2,8 @@
 // functions do for what the settings need.
 #include "settings/profile.h"
 
+#include <cstdio>
+
 #include "settings/ini_file.h"
 
 namespace tidewick {
@@ -13,9 +15,20 @@ std::string ReadProfileValue(std::string_view section, std::string_view key,
     return IniReadString(section, key, defaultText, path);
 }
 
+std::string ProfileUnreadReason(const std::string& path) { return IniUnreadReason(path); }
+
 bool WriteProfileValue(std::string_view section, std::string_view key, std::string_view value,
                         const std::string& path) {
-    return IniWriteString(section, key, value, path);
+    std::string lockProblem;
+    const bool stored = IniWriteString(section, key, value, path, &lockProblem);
+    // Rare, and the only sign that a save running at the same moment may
+    // lose keys; once per process is enough for the several keys of a Save.
+    static bool warned = false;
+    if (!lockProblem.empty() && !warned) {
+        warned = true;
+        std::fprintf(stderr, "tidewick: warning: %s; saving without the lock\n", lockProblem.c_str());
+    }
+    return stored;
 }
 
 }  // namespace tidewick

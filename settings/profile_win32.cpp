@@ -18,6 +18,8 @@ std::string ReadProfileValue(std::string_view section, std::string_view key,
     return std::string(buffer, length < sizeof buffer ? length : sizeof buffer - 1);
 }
 
+std::string ProfileUnreadReason(const std::string&) { return {}; }
+
 bool WriteProfileValue(std::string_view section, std::string_view key, std::string_view value,
                         const std::string& path) {
     return WritePrivateProfileStringA(std::string(section).c_str(), std::string(key).c_str(),

@@ -5,14 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "settings/new_file.h"
 #include "tests/support/test_files.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
 
 namespace tidewick {
 namespace {
@@ -276,6 +289,9 @@ protected:
     TempDir dir_;
 };
 
+// What a directory holds after saves: the file and the lock file left beside it.
+const std::vector<std::string> kSettled = {"tidewick.ini", "tidewick.ini.lock"};
+
 TEST_F(IniFileTest, MissingFileReadsAsEmpty) {
     EXPECT_EQ(IniReadString("Settings", "LeftMargin", "7", Path("tidewick.ini")), "7");
     EXPECT_TRUE(Listing().empty()) << "reading creates nothing";
@@ -292,16 +308,26 @@ TEST_F(IniFileTest, WriteLeavesNoOtherFileBehind) {
     const std::string path = Path("tidewick.ini");
     ASSERT_TRUE(IniWriteString("Settings", "LeftMargin", "5", path));
     ASSERT_TRUE(IniWriteString("Settings", "LeftMargin", "6", path));
-    EXPECT_EQ(Listing(), std::vector<std::string>{"tidewick.ini"});
+    EXPECT_EQ(Listing(), kSettled);
 }
 
-TEST_F(IniFileTest, WriteDoesNotTouchAFileNamedLikeItsTemporary) {
+TEST_F(IniFileTest, StaleTemporariesNeitherBlockASaveNorAreTouched) {
+    // An older version named its temporary path.new, then .new1 to .new99,
+    // and gave up when all were taken.
     const std::string path = Path("tidewick.ini");
-    WriteBytes(path + ".new", "mine");
+    std::vector<std::string> expected = kSettled;
+    for (int n = 0; n < 100; ++n) {
+        const std::string name = "tidewick.ini.new" + (n == 0 ? std::string() : std::to_string(n));
+        WriteBytes(Path(name), "mine");
+        expected.push_back(name);
+    }
+    std::sort(expected.begin(), expected.end());
     ASSERT_TRUE(IniWriteString("Settings", "LeftMargin", "5", path));
+    ASSERT_TRUE(IniWriteString("Settings", "LeftMargin", "6", path));
     EXPECT_EQ(ReadBytes(path + ".new"), "mine");
-    EXPECT_EQ(Visible(ReadBytes(path)), Visible("[Settings]\r\nLeftMargin=5\r\n"));
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"tidewick.ini", "tidewick.ini.new"}));
+    EXPECT_EQ(ReadBytes(path + ".new99"), "mine");
+    EXPECT_EQ(Visible(ReadBytes(path)), Visible("[Settings]\r\nLeftMargin=6\r\n"));
+    EXPECT_EQ(Listing(), expected);
 }
 
 TEST_F(IniFileTest, UnchangedValueLeavesTheFileAsItIs) {
@@ -364,7 +390,7 @@ TEST_F(IniFileTest, AFileBeyondTheLimitIsReadAsUnreadableAndLeftAlone) {
     EXPECT_FALSE(IniWriteString("Settings", "LeftMargin", "5", path));
     EXPECT_EQ(fs::file_size(path), kIniFileMax + 1) << "never truncated";
     EXPECT_EQ(ReadBytes(path).substr(0, head.size()), head);
-    EXPECT_EQ(Listing(), std::vector<std::string>{"tidewick.ini"});
+    EXPECT_EQ(Listing(), kSettled);
 }
 
 struct HostileFileCase {
@@ -395,7 +421,7 @@ TEST_F(IniFileTest, BinaryFilesReadWithoutHarmAndTakeAWrite) {
         EXPECT_TRUE(IniWriteString("Settings", "LeftMargin", "5", path)) << c.why;
         EXPECT_EQ(IniReadString("Settings", "LeftMargin", "7", path), "5") << c.why;
         EXPECT_EQ(IniReadString("Settings", "RightMargin", "78", path), right) << c.why << ": other keys untouched";
-        EXPECT_EQ(Listing(), std::vector<std::string>{"tidewick.ini"}) << c.why;
+        EXPECT_EQ(Listing(), kSettled) << c.why;
     }
 }
 
@@ -409,6 +435,98 @@ TEST_F(IniFileTest, ARewriteNeverOpensWithAByteOrderMarkItHadNot) {
         ASSERT_TRUE(IniWriteString("Settings", "Spaces1Tab", "8", path)) << Visible(first);
         EXPECT_EQ(IniReadString("Settings", "Spaces1Tab", "0", path), "8") << Visible(first);
     }
+}
+
+TEST_F(IniFileTest, UnreadReasonSaysWhyAFileGivesOnlyDefaults) {
+    const std::string path = Path("tidewick.ini");
+    EXPECT_EQ(IniUnreadReason(path), "") << "no file: nothing to say";
+    WriteBytes(path, "[Settings]\r\nLeftMargin=1\r\n");
+    EXPECT_EQ(IniUnreadReason(path), "");
+    WriteBytes(path, "\xFF\xFE[\0S\0]\0"s);
+    EXPECT_EQ(IniUnreadReason(path), "in UTF-16");
+    WriteBytes(path, "");
+    fs::resize_file(path, kIniFileMax + 1);
+    EXPECT_EQ(IniUnreadReason(path), "larger than 1 MiB");
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_EQ(IniUnreadReason(path), "not a regular file");
+}
+
+// ---------------------------------------------------------------------------
+// Saves at the same time
+
+// The lock file of the save under test, and how many hook calls found it free.
+std::string lockUnderTest;
+int stagesUnlocked = 0;
+std::vector<IniSaveStage> stagesSeen;
+
+void ProbeTheLock(IniSaveStage stage) {
+    stagesSeen.push_back(stage);
+    const SaveLock probe(lockUnderTest, std::chrono::milliseconds(0));
+    if (probe.Held()) ++stagesUnlocked;
+}
+
+TEST_F(IniFileTest, TheLockIsHeldFromTheReadUntilTheNewFileIsInPlace) {
+    const std::string path = Path("tidewick.ini");
+    lockUnderTest = path + ".lock";
+    stagesUnlocked = 0;
+    stagesSeen.clear();
+    SetIniSaveHook(ProbeTheLock);
+    std::string problem = "untouched";
+    const bool stored = IniWriteString("Settings", "LeftMargin", "5", path, &problem);
+    SetIniSaveHook(nullptr);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(stagesSeen, (std::vector<IniSaveStage>{IniSaveStage::Read, IniSaveStage::Written}));
+    EXPECT_EQ(stagesUnlocked, 0);
+    const SaveLock after(lockUnderTest, std::chrono::milliseconds(0));
+    EXPECT_TRUE(after.Held()) << "released when the save is done";
+}
+
+TEST_F(IniFileTest, ASaveThatCannotHaveTheLockGoesAheadAndSaysSo) {
+    const std::string path = Path("tidewick.ini");
+    WriteBytes(path, "[Settings]\r\nRightMargin=70\r\n");
+    const SaveLock other(path + ".lock", std::chrono::milliseconds(0));
+    ASSERT_TRUE(other.Held());
+    std::string problem;
+    EXPECT_TRUE(IniWriteString("Settings", "LeftMargin", "5", path, &problem, std::chrono::milliseconds(0)));
+    EXPECT_EQ(problem, path + ".lock: another save held it for 0 ms");
+    EXPECT_EQ(Visible(ReadBytes(path)), Visible("[Settings]\r\nRightMargin=70\r\nLeftMargin=5\r\n"));
+}
+
+TEST_F(IniFileTest, AMissingDirectoryIsNoLockProblem) {
+    std::string problem = "untouched";
+    EXPECT_FALSE(IniWriteString("Settings", "LeftMargin", "5", (dir_.Path() / "missing" / "tidewick.ini").string(),
+                                &problem));
+    EXPECT_EQ(problem, "");
+}
+
+TEST_F(IniFileTest, ConcurrentSavesOfDifferentKeysKeepEveryKey) {
+    // Each round, every thread saves its own key at once with the others;
+    // without the lock a save that read the file before another's rename
+    // writes that key's old value back.
+    const std::string path = Path("tidewick.ini");
+    const std::vector<std::string> keys = {"LeftMargin", "RightMargin", "AddIndentsLast", "Spaces1Tab"};
+    constexpr int kRounds = 25;
+    for (int round = 1; round <= kRounds; ++round) {
+        std::promise<void> start;
+        const std::shared_future<void> go = start.get_future().share();
+        std::vector<std::future<bool>> saves;
+        for (const std::string& key : keys) {
+            saves.push_back(std::async(std::launch::async, [&, key] {
+                go.wait();
+                std::string problem;
+                return IniWriteString("Settings", key, std::to_string(round), path, &problem) && problem.empty();
+            }));
+        }
+        start.set_value();
+        for (std::future<bool>& save : saves) EXPECT_TRUE(save.get()) << "round " << round;
+        for (const std::string& key : keys) {
+            ASSERT_EQ(IniReadString("Settings", key, "missing", path), std::to_string(round))
+                << key << " in round " << round << ": " << Visible(ReadBytes(path));
+        }
+    }
+    EXPECT_EQ(Listing(), kSettled);
 }
 
 // Whether files without write permission still open for writing here, as
@@ -485,6 +603,197 @@ TEST_F(IniFileTest, WriteThroughALinkChangesTheFileItNames) {
     ASSERT_TRUE(IniWriteString("Settings", "LeftMargin", "5", link));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(Visible(ReadBytes(real)), Visible("[Settings]\r\nLeftMargin=5\r\n"));
+}
+TEST_F(IniFileTest, ReplacesTheFileWholeWhereTheDirectoryAllows) {
+    // A reader that opened the old file keeps reading the old bytes: the new
+    // file took the name, nothing was written over.
+    const std::string path = Path("tidewick.ini");
+    WriteBytes(path, "[Settings]\r\nLeftMargin=1\r\n");
+    std::FILE* reader = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(IniWriteString("Settings", "LeftMargin", "5", path));
+    char old[64] = {};
+    const std::size_t n = std::fread(old, 1, sizeof old, reader);
+    std::fclose(reader);
+    EXPECT_EQ(Visible(std::string(old, n)), Visible("[Settings]\r\nLeftMargin=1\r\n"));
+    EXPECT_EQ(Visible(ReadBytes(path)), Visible("[Settings]\r\nLeftMargin=5\r\n"));
+}
+
+struct DanglingLinkCase {
+    const char* why;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it names
+    std::string written;  // the file that takes the value; empty: the save fails
+};
+
+const DanglingLinkCase kDanglingLinks[] = {
+    {"names a file beside it", {{"tidewick.ini", "real.ini"}}, "real.ini"},
+    {"names a file in another directory", {{"tidewick.ini", "dotfiles/tidewick.ini"}}, "dotfiles/tidewick.ini"},
+    {"through a second link", {{"tidewick.ini", "hop"}, {"hop", "dotfiles/real.ini"}}, "dotfiles/real.ini"},
+    {"into a missing directory", {{"tidewick.ini", "missing/real.ini"}}, ""},
+    {"a loop of links", {{"tidewick.ini", "hop"}, {"hop", "tidewick.ini"}}, ""},
+};
+
+TEST(IniDanglingLink, TheTargetIsCreatedAndTheLinkKept) {
+    for (const DanglingLinkCase& c : kDanglingLinks) {
+        const TempDir dir;
+        fs::create_directory(dir.Path() / "dotfiles");
+        for (const auto& [name, target] : c.links) fs::create_symlink(target, dir.Path() / name);
+        const std::string path = dir.File("tidewick.ini");
+        EXPECT_EQ(IniWriteString("Settings", "LeftMargin", "5", path), !c.written.empty()) << c.why;
+        for (const auto& [name, target] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir.Path() / name)) << c.why << ": " << name << " is still a link";
+            EXPECT_EQ(fs::read_symlink(dir.Path() / name).string(), target) << c.why;
+        }
+        if (c.written.empty()) {
+            EXPECT_FALSE(Exists(dir.File("missing"))) << c.why;
+            continue;
+        }
+        EXPECT_EQ(Visible(ReadBytes(dir.File(c.written))), Visible("[Settings]\r\nLeftMargin=5\r\n")) << c.why;
+        EXPECT_EQ(IniReadString("Settings", "LeftMargin", "7", path), "5") << c.why;
+    }
+}
+
+// Runs save in a child process that file permissions bind. As root, which
+// writes into read-only directories, the child gives dir and what it holds
+// to the user nobody and becomes that user. The child's exit status is what
+// save returns; 100 when it could not become nobody.
+int InChildBoundByPermissions(const fs::path& dir, int (*save)()) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            bool given = chown(dir.c_str(), kNobody, kNobody) == 0;
+            for (const auto& entry : fs::directory_iterator(dir))
+                given = given && lchown(entry.path().c_str(), kNobody, kNobody) == 0;
+            if (!given || setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
+        }
+        _exit(save());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What the child's save reports: bit 0 stored, bit 1 a lock problem said.
+std::string savePath;
+int SaveLeftMargin5() {
+    std::string problem;
+    const bool stored = IniWriteString("Settings", "LeftMargin", "5", savePath, &problem);
+    return (stored ? 1 : 0) | (problem.empty() ? 0 : 2);
+}
+
+struct ReadOnlyDirectoryCase {
+    const char* why;
+    bool file, fileWritable, lockFile;
+    bool stored, lockProblem;
+};
+
+const ReadOnlyDirectoryCase kReadOnlyDirectories[] = {
+    {"writable file: written in place, saved without the lock", true, true, false, true, true},
+    {"writable file and a lock file from before: written in place, locked", true, true, true, true, false},
+    {"read-only file: left as it is", true, false, true, false, false},
+    {"no file: nothing created", false, false, true, false, false},
+};
+
+TEST(IniReadOnlyDirectory, AWritableFileIsWrittenInPlace) {
+    for (const ReadOnlyDirectoryCase& c : kReadOnlyDirectories) {
+        const TempDir dir;
+        savePath = dir.File("tidewick.ini");
+        const std::string before = "[Settings]\r\nRightMargin=70\r\nLeftMargin=12345\r\n";
+        if (c.file) WriteBytes(savePath, before);
+        if (c.file && !c.fileWritable) fs::permissions(savePath, fs::perms::owner_read);
+        if (c.lockFile) WriteBytes(savePath + ".lock", "");
+        struct stat old = {};
+        stat(savePath.c_str(), &old);
+        fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+
+        const int result = InChildBoundByPermissions(dir.Path(), SaveLeftMargin5);
+        fs::permissions(dir.Path(), fs::perms::owner_all);
+        if (result == 100) GTEST_SKIP() << "cannot become the user nobody here";
+        EXPECT_EQ((result & 1) != 0, c.stored) << c.why << " (exit " << result << ")";
+        EXPECT_EQ((result & 2) != 0, c.lockProblem) << c.why << " (exit " << result << ")";
+        EXPECT_EQ(Exists(savePath + ".lock"), c.lockFile) << c.why;
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path())) ++entries;
+        EXPECT_EQ(entries, std::size_t{c.file} + std::size_t{c.lockFile}) << c.why << ": nothing left beside";
+        if (!c.file) continue;
+        struct stat now = {};
+        stat(savePath.c_str(), &now);
+        EXPECT_EQ(now.st_ino, old.st_ino) << c.why << ": the same file";
+        EXPECT_EQ(Visible(ReadBytes(savePath)),
+                  Visible(c.stored ? "[Settings]\r\nRightMargin=70\r\nLeftMargin=5\r\n" : before))
+            << c.why << ": shorter content leaves no tail";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Interrupted saves
+
+// Whether the directory takes unnamed files, which nothing, not even a kill,
+// can leave behind.
+bool TakesUnnamedFiles(const fs::path& dir) {
+#ifdef O_TMPFILE
+    const int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+#else
+    return false;
+#endif
+}
+
+IniSaveStage interruptAt = IniSaveStage::Read;
+int interruptWith = 0;
+
+void Interrupt(IniSaveStage stage) {
+    if (stage == interruptAt) kill(getpid(), interruptWith);
+}
+
+struct InterruptCase {
+    const char* why;
+    IniSaveStage stage;
+    int signal;
+    bool saved;      // held back, the signal ends the process only after the save
+    bool needsUnnamed;
+};
+
+const InterruptCase kInterrupts[] = {
+    {"Ctrl-C after the read", IniSaveStage::Read, SIGINT, true, false},
+    {"termination with the new file written", IniSaveStage::Written, SIGTERM, true, false},
+    {"hang-up with the new file written", IniSaveStage::Written, SIGHUP, true, false},
+    {"kill after the read", IniSaveStage::Read, SIGKILL, false, false},
+    {"kill with the new file written, not yet in place", IniSaveStage::Written, SIGKILL, false, true},
+};
+
+TEST(IniInterruptedSave, LeavesNothingBehindAndTheNextSaveWorks) {
+    for (const InterruptCase& c : kInterrupts) {
+        const TempDir dir;
+        if (c.needsUnnamed && !TakesUnnamedFiles(dir.Path())) {
+            std::printf("skipped \"%s\": this file system has no unnamed files\n", c.why);
+            continue;
+        }
+        const std::string path = dir.File("tidewick.ini");
+        const std::string before = "[Settings]\r\nLeftMargin=1\r\n";
+        WriteBytes(path, before);
+        interruptAt = c.stage;
+        interruptWith = c.signal;
+        const pid_t child = fork();
+        if (child == 0) {
+            SetIniSaveHook(Interrupt);
+            IniWriteString("Settings", "LeftMargin", "5", path);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.why << ": status " << status;
+        EXPECT_EQ(Visible(ReadBytes(path)), Visible(c.saved ? "[Settings]\r\nLeftMargin=5\r\n" : before)) << c.why;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.Path())) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, kSettled) << c.why;
+
+        EXPECT_TRUE(IniWriteString("Settings", "RightMargin", "70", path)) << c.why;
+        EXPECT_EQ(IniReadString("Settings", "RightMargin", "0", path), "70") << c.why;
+    }
 }
 #endif
 
