@@ -30,6 +30,7 @@
 #include "host/streams.h"
 #include "host/temp_files.h"
 #include "plugin/driver.h"
+#include "settings/profile.h"
 #include "settings/settings.h"
 #include "ui/number_prompt.h"
 #include "ui/options_form.h"
@@ -260,7 +261,14 @@ int ShowSettings(const std::string& configDir) {
         {"Spaces1Tab", "0"},
     };
     const std::string path = SettingsFile(configDir);
+    const std::string unread = ProfileUnreadReason(path);
     std::string text = "# " + path + "\n";
+    if (!unread.empty()) {
+        // Defaults shown as the file's values would mislead.
+        text += "# not read (" + unread + "): these are the defaults the module takes\n";
+        for (const Key& key : keys) text += std::string(key.Name) + "=" + key.Absent + " (file not read)\n";
+        return Print(text);
+    }
     for (const Key& key : keys) {
         // Two defaults that no number can both be tell a missing key apart.
         const std::int32_t low = ReadIntSetting(kSettingsSection, key.Name, INT32_MIN, path);
@@ -299,6 +307,7 @@ int Config(const CommandLine& line, std::unique_ptr<PluginModule> module) {
         return kExitHostIo;
     }
     if (line.Show) return ShowSettings(configDir);
+    if (const std::optional<std::string> unread = UnreadSettingsWarning(SettingsFile(configDir))) Warn(*unread);
     PluginHost host(std::move(module), configDir);
     if (!line.HasAnswers()) {
         if (!CanAskInteractively()) {

@@ -31,7 +31,16 @@ bool IsPlainInteger(const std::string& text) {
 
 }  // namespace
 
+std::optional<std::string> UnreadSettingsWarning(const std::string& path) {
+    const std::string reason = ProfileUnreadReason(path);
+    if (reason.empty()) return std::nullopt;
+    return path + ": not read (" + reason + "); the module takes the default of every setting";
+}
+
 std::vector<std::string> SettingsWarnings(std::int32_t id, const std::string& path) {
+    if ((id >= 1 && id <= 4) || PromptModeFor(id)) {
+        if (std::optional<std::string> unread = UnreadSettingsWarning(path)) return {*unread};
+    }
     std::vector<const char*> keys;
     if (id >= 2 && id <= 4) keys = {"LeftMargin", "RightMargin", "HangingIndent", "HI"};
     if (id == 1) keys = {"AlignType", "HI", "RightMargin", "LeftMargin", "HangingIndent"};

@@ -1,15 +1,23 @@
 // Warnings about stored settings that the module silently makes do with:
-// values that are not integers, and margins that it resets for the run.
+// a file it does not read, values that are not integers, and margins that it
+// resets for the run.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tidewick::host {
 
-// One line each, naming the key and the file, for the settings that
-// translator id reads from the settings file at path:
+// One line naming the settings file at path when it exists and the module's
+// reader takes nothing from it (natively: larger than 1 MiB, unreadable),
+// with the reason; nothing when the module reads it or there is none.
+std::optional<std::string> UnreadSettingsWarning(const std::string& path);
+
+// For translator id and the settings file at path: the line above when the
+// translator reads settings and the file is not read; otherwise one line
+// each, naming the key and the file, for the settings that it reads:
 //  - a value that does not read as a 32-bit integer (empty, "12abc", "abc",
 //    out of range), with the number the module takes instead;
 //  - for "Left Align", "Right Align" and "Center Align", margins that the

@@ -372,6 +372,57 @@ case_install_puts_host_module_and_manual_under_a_prefix() {
   out_has "$dir/prefix/lib"
 }
 
+# The native reader takes nothing from a file over 1 MiB; the Windows build's
+# profile functions read it.
+case_settings_file_not_read_is_named() {
+  settings 'LeftMargin=5\r\n'
+  truncate -s 2M "$dir/config/tidewick.ini"
+  printf "$fox_lf" >"$dir/fox.txt"
+  tw run 2 "$dir/fox.txt"
+  status_is 0
+  [[ $(wc -l <"$dir/err") == 1 ]] || fail "not one warning: [$(<"$dir/err")]"
+  err_has "tidewick: warning: $dir/config/tidewick.ini: not read (larger than 1 MiB); the module takes the default of every setting"
+  tw run trim-trailing-spaces "$dir/fox.txt"
+  err_empty
+  tw config --show
+  status_is 0
+  out_has "# not read (larger than 1 MiB): these are the defaults the module takes"
+  out_has $'\nLeftMargin=0 (file not read)\n'
+  [[ $(<"$dir/out") != *"(not set)"* ]] || fail "defaults shown as the file's: [$(<"$dir/out")]"
+}
+
+# A lock file that cannot be opened (here a directory) cannot serialise the
+# save: it goes ahead, with one warning for all the keys of a Save.
+case_save_without_the_lock_says_so() {
+  mkdir -p "$dir/config/tidewick.ini.lock"
+  tw config --save --left-margin 4 --right-margin 60
+  status_is 0
+  [[ $(wc -l <"$dir/err") == 1 ]] || fail "not one warning: [$(<"$dir/err")]"
+  err_has "tidewick: warning: $dir/config/tidewick.ini.lock: Is a directory; saving without the lock"
+  key_is LeftMargin 4
+  key_is RightMargin 60
+}
+
+# Four runs at once store four keys into one directory, round after round.
+case_concurrent_saves_keep_every_key() {
+  printf 'a\r\n' >"$dir/in.txt"
+  local round pids translator failed
+  for round in 1 2 3 4 5 6 7 8; do
+    pids=()
+    for translator in add-indents remove-indents number-lines tabs-to-spaces; do
+      $emulator "$HOST" --config-dir "$dir/config" run "$translator" "$dir/in.txt" "$dir/$translator.out" \
+        --number "$round" 2>>"$dir/err" &
+      pids+=($!)
+    done
+    failed=0
+    for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+    ((failed == 0)) || fail "round $round: a run failed: [$(<"$dir/err")]"
+    tw config --show
+    out_has $'\nAddIndentsLast='"$round"$'\nRemoveIndentsLast='"$round"$'\nNumberLinesLast='"$round"$'\nSpaces1Tab='"$round"$'\n'
+  done
+  [[ $(ls -A "$dir/config") == $'tidewick.ini\ntidewick.ini.lock' ]] || fail "config holds [$(ls -A "$dir/config")]"
+}
+
 # --- the dialogs, answered from the command line ----------------------------
 
 # key_is KEY VALUE: config --show reads KEY as VALUE.
@@ -526,6 +577,9 @@ if ! $wine; then
     temporary_directory_that_cannot_be_used
     planted_links_and_files_are_never_followed
     interrupted_run_removes_its_temporary_files
+    settings_file_not_read_is_named
+    save_without_the_lock_says_so
+    concurrent_saves_keep_every_key
     console_forms_ask_on_the_terminal
     dialog_without_terminal_or_answers_is_cancelled
   )
