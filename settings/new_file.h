@@ -1,6 +1,8 @@
 // The platform steps of the portable INI writer: a lock that serialises the
 // saves of one file across processes, signals held while a save changes the
-// file, and a new file that takes an old one's place whole.
+// file, and a new file that takes an old one's place whole. SaveLock's wait
+// and the unique name are common code (new_file.cpp); the rest is each
+// platform's (new_file_posix.cpp, new_file_win32.cpp).
 #pragma once
 
 #include <chrono>
@@ -33,6 +35,21 @@ private:
     bool held_ = false;
     std::string problem_;
 };
+
+// A name for a new file beside target: "target.new-" and eight random hex
+// digits; the caller creates it exclusively.
+std::string UniqueNameBeside(const std::string& target);
+
+// The platform's part of SaveLock.
+enum class LockAttempt { Locked, Busy, Failed };
+// The handle of the lock file, created when missing or, in a directory that
+// takes no new file, an existing one opened for reading; -1 when it cannot be
+// opened, with problem saying why (left empty for a missing directory).
+std::intptr_t OpenLockFile(const std::string& lockPath, std::string& problem);
+// One attempt at the exclusive lock, without waiting; problem says why it Failed.
+LockAttempt TryLockOnce(std::intptr_t handle, std::string& problem);
+// Closing the file releases the lock.
+void CloseLockFile(std::intptr_t handle);
 
 // Runs step with the signals that end or stop a process from outside (an
 // interrupt, a hang-up, a termination, a stop from the terminal) held back on

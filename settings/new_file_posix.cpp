@@ -3,13 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <random>
-#include <thread>
 
 #include "settings/new_file.h"
 
@@ -21,14 +18,6 @@ std::string SystemReason(int error) { return std::strerror(error); }
 
 bool DirectoryRefuses(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-std::string UniqueName(const std::string& target) {
-    static std::random_device random;
-    static const char hex[] = "0123456789abcdef";
-    std::string name = target + ".new-";
-    for (std::uint32_t bits = random(), i = 0; i < 8; ++i, bits >>= 4) name += hex[bits & 0xF];
-    return name;
-}
-
 std::string DirectoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -37,44 +26,31 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
-SaveLock::SaveLock(const std::string& lockPath, std::chrono::milliseconds wait) {
+std::intptr_t OpenLockFile(const std::string& lockPath, std::string& problem) {
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW;
-    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+    if (fd >= 0) return fd;
     const int error = errno;
     // A read-only directory cannot take a new lock file, but an existing one
     // locks as well when opened for reading.
-    if (fd < 0 && DirectoryRefuses(error)) fd = open(lockPath.c_str(), O_RDONLY | kFlags);
-    if (fd < 0) {
-        if (error != ENOENT) problem_ = lockPath + ": " + SystemReason(error);
-        return;
+    if (DirectoryRefuses(error)) {
+        if (const int existing = open(lockPath.c_str(), O_RDONLY | kFlags); existing >= 0) return existing;
     }
-    handle_ = fd;
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            held_ = true;
-            return;
-        }
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) {
-            problem_ = lockPath + ": " + SystemReason(errno);
-            return;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            problem_ = lockPath + ": another save held it for " +
-                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + " ms";
-            return;
-        }
-        // flock has no timeout of its own; saves hold the lock for a moment.
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline - now,
-                                                                                   std::chrono::milliseconds(5)));
-    }
+    if (error != ENOENT) problem = lockPath + ": " + SystemReason(error);
+    return -1;
 }
 
-SaveLock::~SaveLock() {
-    if (handle_ != -1) close(static_cast<int>(handle_));  // closing releases the lock
+LockAttempt TryLockOnce(std::intptr_t handle, std::string& problem) {
+    int result;
+    do result = flock(static_cast<int>(handle), LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0) return LockAttempt::Locked;
+    if (errno == EWOULDBLOCK) return LockAttempt::Busy;
+    problem = SystemReason(errno);
+    return LockAttempt::Failed;
 }
+
+void CloseLockFile(std::intptr_t handle) { close(static_cast<int>(handle)); }
 
 void RunWithSignalsHeld(const std::function<void()>& step) {
     // Not the signals of a fault (SIGSEGV and the like): held back, they
@@ -106,7 +82,7 @@ NewFileBeside::NewFileBeside(const std::string& target) : target_(target) {
     }
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = UniqueName(target);
+        const std::string name = UniqueNameBeside(target);
         // O_EXCL refuses any existing name, a link included; O_NOFOLLOW says so twice.
         fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -149,7 +125,7 @@ bool NewFileBeside::Replace() {
         // rename; signals are held across both.
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
         for (int attempt = 0; attempt < 100 && name_.empty(); ++attempt) {
-            const std::string name = UniqueName(target_);
+            const std::string name = UniqueNameBeside(target_);
             if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
                 (errno != EEXIST && linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)) {
                 name_ = name;

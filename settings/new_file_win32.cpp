@@ -4,12 +4,9 @@
 #include <io.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <random>
 #include <system_error>
-#include <thread>
 
 #include "settings/new_file.h"
 
@@ -17,65 +14,44 @@ namespace tidewick {
 
 namespace {
 
-std::string UniqueName(const std::string& target) {
-    static std::random_device random;
-    static const char hex[] = "0123456789abcdef";
-    std::string name = target + ".new-";
-    for (std::uint32_t bits = random(), i = 0; i < 8; ++i, bits >>= 4) name += hex[bits & 0xF];
-    return name;
-}
-
 std::string SystemReason(DWORD error) { return std::system_category().message(static_cast<int>(error)); }
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 }  // namespace
 
-SaveLock::SaveLock(const std::string& lockPath, std::chrono::milliseconds wait) {
+std::intptr_t OpenLockFile(const std::string& lockPath, std::string& problem) {
     constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE file = CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-    if (error == ERROR_ACCESS_DENIED)
+    if (file != INVALID_HANDLE_VALUE) return reinterpret_cast<std::intptr_t>(file);
+    const DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED) {
         file = CreateFileA(lockPath.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        if (error != ERROR_PATH_NOT_FOUND) problem_ = lockPath + ": " + SystemReason(error);
-        return;
+        if (file != INVALID_HANDLE_VALUE) return reinterpret_cast<std::intptr_t>(file);
     }
-    handle_ = reinterpret_cast<std::intptr_t>(file);
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        OVERLAPPED whole{};
-        if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
-            held_ = true;
-            return;
-        }
-        const DWORD failure = GetLastError();
-        if (failure != ERROR_LOCK_VIOLATION && failure != ERROR_IO_PENDING) {
-            problem_ = lockPath + ": " + SystemReason(failure);
-            return;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            problem_ = lockPath + ": another save held it for " +
-                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + " ms";
-            return;
-        }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline - now,
-                                                                                   std::chrono::milliseconds(5)));
-    }
+    if (error != ERROR_PATH_NOT_FOUND) problem = lockPath + ": " + SystemReason(error);
+    return -1;
 }
 
-SaveLock::~SaveLock() {
-    if (handle_ != -1) CloseHandle(AsHandle(handle_));  // closing releases the lock
+LockAttempt TryLockOnce(std::intptr_t handle, std::string& problem) {
+    OVERLAPPED whole{};
+    if (LockFileEx(AsHandle(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole))
+        return LockAttempt::Locked;
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return LockAttempt::Busy;
+    problem = SystemReason(error);
+    return LockAttempt::Failed;
 }
+
+void CloseLockFile(std::intptr_t handle) { CloseHandle(AsHandle(handle)); }
 
 void RunWithSignalsHeld(const std::function<void()>& step) { step(); }
 
 NewFileBeside::NewFileBeside(const std::string& target) : target_(target) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = UniqueName(target);
+        const std::string name = UniqueNameBeside(target);
         const int fd = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
         if (fd >= 0) {
             handle_ = fd;
