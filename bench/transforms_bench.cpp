@@ -1,8 +1,7 @@
 // Throughput of every operation, in bytes of input per second: the
-// whole-result transform (RunOperation), the streamed form the driver runs
-// (StreamOperation into a buffer that is thrown away as it fills), and the
-// whole translation from input file to output file (TranslateFile) beside a
-// plain read and write of the same file. The texts come from bench/corpus;
+// transform as the driver runs it (StreamOperation into a buffer that is
+// thrown away as it fills), and the whole translation from input file to
+// output file (TranslateFile) beside a plain read and write of the same file. The texts come from bench/corpus;
 // TIDEWICK_BENCH_BYTES sets their size (default 8 MiB).
 #include <benchmark/benchmark.h>
 
@@ -54,15 +53,7 @@ struct Corpus {
     std::string file;
 };
 
-void WholeResult(benchmark::State& state, const Corpus* corpus, std::int32_t op) {
-    for (auto _ : state) {
-        std::optional<std::string> result = RunOperation(op, corpus->text, kMargins, kNumber, Cp437Cp1252Conversion());
-        benchmark::DoNotOptimize(result->data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus->text.size()));
-}
-
-void Streamed(benchmark::State& state, const Corpus* corpus, std::int32_t op) {
+void Transform(benchmark::State& state, const Corpus* corpus, std::int32_t op) {
     for (auto _ : state) {
         DiscardingSink sink;
         StreamOperation(op, corpus->text, kMargins, kNumber, Cp437Cp1252Conversion(), sink);
@@ -123,8 +114,7 @@ int main(int argc, char** argv) {
     for (Corpus& c : corpora) {
         const std::string suffix = std::string("/") + c.name;
         for (std::int32_t op = 2; op <= 14; ++op) {
-            benchmark::RegisterBenchmark(("Whole/" + std::string(kOperationNames[op]) + suffix).c_str(), WholeResult, &c, op);
-            benchmark::RegisterBenchmark(("Streamed/" + std::string(kOperationNames[op]) + suffix).c_str(), Streamed, &c, op);
+            benchmark::RegisterBenchmark(("Transform/" + std::string(kOperationNames[op]) + suffix).c_str(), Transform, &c, op);
             benchmark::RegisterBenchmark(("Translate/" + std::string(kOperationNames[op]) + suffix).c_str(), Translate, &c,
                                          op, &output);
         }

@@ -1,19 +1,21 @@
 // Every transform on arbitrary text, with the numbers taken from the input:
 // margins anywhere in the signed 32-bit range, N from below 0 to beyond 300.
-// Checks what each transform promises about its result, not only that it
-// returns.
+// Checks what each transform promises about its result, and that it gives
+// the bytes of the reference.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "tests/reference/reference.h"
 #include "transforms/align.h"
 #include "transforms/codepage.h"
 #include "transforms/per_line.h"
-#include "transforms/text.h"
+#include "transforms/text_sink.h"
 #include "transforms/whole_text.h"
 
 namespace {
@@ -30,6 +32,21 @@ constexpr std::int64_t kCostlyColumn = 4096;
 constexpr char kLoneLf = '\x01';
 
 std::int64_t Count(std::string_view text, char c) { return std::count(text.begin(), text.end(), c); }
+
+// What a shipped transform puts into a sink; small pieces at a time, so that
+// every line and pattern sooner or later straddles a flush.
+template <typename Transform>
+std::string Collected(Transform transform) {
+    StringSink sink(61);
+    transform(sink);
+    return sink.Text();
+}
+
+void CheckAgainstReference(const std::string& result, int operation, std::string_view text, const Margins& m,
+                           std::int32_t n) {
+    const std::optional<std::string> expected = reference::Operation(operation, text, m, n, Cp437Cp1252Conversion());
+    FUZZ_CHECK(expected.has_value() && result == *expected, "the shipped transform gives the reference's bytes");
+}
 
 template <typename EachLine>
 void ForEachLine(std::string_view result, EachLine each) {
@@ -62,11 +79,18 @@ void CheckReflow(int operation, std::string_view text, Margins m) {
         if (marked[i] == '\n' && (i == 0 || text[i - 1] != '\r')) marked[i] = kLoneLf;
     }
     const auto reflow = [&](std::string_view t) {
-        if (operation == 2) return AlignLeft(t, m);
-        if (operation == 3) return AlignRight(t, m.Left, m.Right);
-        return AlignCenter(t, m.Left, m.Right);
+        return Collected([&](TextSink& out) {
+            if (operation == 2) {
+                AlignLeft(t, m, out);
+            } else if (operation == 3) {
+                AlignRight(t, m.Left, m.Right, out);
+            } else {
+                AlignCenter(t, m.Left, m.Right, out);
+            }
+        });
     };
     const std::string result = reflow(text);
+    CheckAgainstReference(result, operation, text, m, 0);
     std::string lines = reflow(marked);
     FUZZ_CHECK(result.size() == lines.size(), "a lone LF reflows as an ordinary byte");
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -88,49 +112,50 @@ void CheckReflow(int operation, std::string_view text, Margins m) {
 }
 
 void CheckWholeText(int operation, std::string_view text, std::int32_t n) {
-    const std::string plain = ReplaceAll(text, "\r", "");
+    const std::string plain = reference::RemoveCarriageReturns(text);
     const std::int64_t lines = Count(plain, '\n') + 1;
     const std::int64_t count = n < 0 ? 0 : n;
     std::string result;
     switch (operation) {
         case 5:
-            result = FillParagraph(text);
+            result = Collected([&](TextSink& out) { FillParagraph(text, out); });
             FUZZ_CHECK(Count(result, '\n') == 0, "fill: no LF");
             break;
         case 6:
-            result = TabsToSpaces(text, n);
+            result = Collected([&](TextSink& out) { TabsToSpaces(text, n, out); });
             FUZZ_CHECK(Count(result, '\t') == 0, "tabs to spaces: no tab left");
             FUZZ_CHECK(static_cast<std::int64_t>(result.size()) ==
                            static_cast<std::int64_t>(plain.size()) + Count(plain, '\t') * (count - 1),
                        "tabs to spaces: each tab is N spaces");
             break;
         case 7:
-            result = SpacesToTabs(text, n);
+            result = Collected([&](TextSink& out) { SpacesToTabs(text, n, out); });
             if (n >= 1) FUZZ_CHECK(result.find(std::string(n, ' ')) == std::string::npos, "spaces to tabs: a run of N left");
             break;
         case 11:
-            result = AddIndents(text, n);
+            result = Collected([&](TextSink& out) { AddIndents(text, n, out); });
             FUZZ_CHECK(static_cast<std::int64_t>(result.size()) == static_cast<std::int64_t>(plain.size()) + lines * count,
                        "add indents: N spaces per line");
             break;
         case 12:
-            result = RemoveIndents(text, n);
+            result = Collected([&](TextSink& out) { RemoveIndents(text, n, out); });
             FUZZ_CHECK(Count(result, '\n') == Count(plain, '\n'), "remove indents: lines kept");
             FUZZ_CHECK(result.size() <= plain.size(), "remove indents: nothing added");
             break;
         case 13:
-            result = InsertBullets(text);
+            result = Collected([&](TextSink& out) { InsertBullets(text, out); });
             FUZZ_CHECK(static_cast<std::int64_t>(result.size()) == static_cast<std::int64_t>(plain.size()) + 4 * lines,
                        "bullets: one prefix per line");
             break;
         case 14:
-            result = NumberLines(text, n);
+            result = Collected([&](TextSink& out) { NumberLines(text, n, out); });
             FUZZ_CHECK(Count(result, '\n') == Count(plain, '\n'), "number lines: one line per piece");
             break;
         default:
             return;
     }
     FUZZ_CHECK(Count(result, '\r') == 0, "whole-text transforms leave no CR");
+    CheckAgainstReference(result, operation, text, {}, n);
 }
 
 std::int64_t CountCrLf(std::string_view text) {
@@ -140,7 +165,8 @@ std::int64_t CountCrLf(std::string_view text) {
 }
 
 void CheckTrim(std::string_view text) {
-    const std::string result = TrimTrailingSpaces(text);
+    const std::string result = Collected([&](TextSink& out) { TrimTrailingSpaces(text, out); });
+    CheckAgainstReference(result, 8, text, {}, 0);
     FUZZ_CHECK(!result.empty() && result.back() == '\n', "trim: ends with LF");
     FUZZ_CHECK(result.find("\r\n") == std::string::npos, "trim: no CR left before a line's LF");
     FUZZ_CHECK(Count(result, '\n') >= CountCrLf(text) + 1, "trim: one LF per line");
@@ -164,12 +190,14 @@ struct RoundTrip {
 void CheckCodePages(std::string_view text) {
     static const RoundTrip roundTrip;
     const CodePageConversion& pair = Cp437Cp1252Conversion();
-    const std::string plain = ReplaceAll(text, "\r", "");
-    const std::string ansi = OemTextToAnsi(text, pair);
-    const std::string oem = AnsiTextToOem(text, pair);
+    const std::string plain = reference::RemoveCarriageReturns(text);
+    const std::string ansi = Collected([&](TextSink& out) { OemTextToAnsi(text, pair, out); });
+    const std::string oem = Collected([&](TextSink& out) { AnsiTextToOem(text, pair, out); });
+    CheckAgainstReference(ansi, 9, text, {}, 0);
+    CheckAgainstReference(oem, 10, text, {}, 0);
     FUZZ_CHECK(ansi.size() == plain.size() && oem.size() == plain.size(), "code pages keep the length");
     FUZZ_CHECK(Count(ansi, '\r') == 0 && Count(oem, '\r') == 0, "code pages leave no CR");
-    const std::string back = OemTextToAnsi(oem, pair);
+    const std::string back = Collected([&](TextSink& out) { OemTextToAnsi(oem, pair, out); });
     for (std::size_t i = 0; i < plain.size(); ++i) {
         if (roundTrip.Restores[static_cast<unsigned char>(plain[i])]) {
             FUZZ_CHECK(back[i] == plain[i], "ANSI to OEM and back restores the bytes that have a counterpart");

@@ -1,19 +1,23 @@
 // One whole translation, as ems_translate_file runs it, on an arbitrary
-// message and an arbitrary settings file, with dialogs that answer from the
-// input. Checks the result code, that the output file holds the transform's
-// text with exactly one CR added per LF, that nothing is written when the
-// call does not succeed, and that the input is never changed.
+// message, a settings file with arbitrary margins and dialogs that answer
+// from the input. What the call must do is worked out beforehand from the
+// rules themselves (the defaults, the margin check, which translators ask
+// for a number) and the reference transforms, not from the driver's own
+// parts: the result code, the output file's bytes, nothing written when the
+// call does not succeed, and the input never changed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
 #include "fuzz/fuzz_check.h"
 #include "plugin/driver.h"
+#include "tests/reference/reference.h"
 
 namespace {
 
@@ -58,6 +62,26 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::fclose(f);
 }
 
+// The driver's margin check, as its rule reads.
+Margins Checked(Margins m) {
+    if (m.Right <= m.Left || m.Right <= m.Hanging) {
+        m.Left = 0;
+        m.Right = 78;
+        m.Hanging = 0;
+    }
+    return m;
+}
+
+// A settings line for key, or none, so that the driver's default applies.
+std::string SettingLine(const char* key, const std::optional<std::int32_t>& value) {
+    return value ? std::string(key) + "=" + std::to_string(*value) + "\r\n" : std::string();
+}
+
+std::optional<std::int32_t> MaybeMargin(FuzzedDataProvider& data) {
+    if (data.ConsumeIntegralInRange<int>(0, 4) == 0) return std::nullopt;
+    return data.ConsumeBool() ? data.ConsumeIntegralInRange<std::int32_t>(-5, 90) : data.ConsumeIntegral<std::int32_t>();
+}
+
 std::string WithCrLf(const std::string& text) {
     std::string out;
     for (const char c : text) {
@@ -91,7 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     dialogs.Options.HI = data.ConsumeBool();
     dialogs.Number.Confirmed = data.ConsumeIntegralInRange<int>(0, 3) != 0;
     dialogs.Number.Value = data.ConsumeIntegralInRange<std::int32_t>(0, 300);
-    const std::string settingsBytes = data.ConsumeRandomLengthString(512);
+    const std::optional<std::int32_t> left = MaybeMargin(data), right = MaybeMargin(data),
+                                      hanging = MaybeMargin(data), hi = MaybeMargin(data);
+    const std::string settingsBytes = "[Settings]\r\n" + SettingLine("LeftMargin", left) +
+                                      SettingLine("RightMargin", right) + SettingLine("HangingIndent", hanging) +
+                                      SettingLine("HI", hi);
     const std::string message = data.ConsumeRemainingBytesAsString();
 
     const std::string input = (ScratchDir() / "in.txt").string();
@@ -102,19 +130,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::error_code ec;
     fs::remove(output, ec);
 
-    // What the driver will do, worked out beforehand from the same parts.
-    Margins margins = LoadFormatting(settings);
+    // What the driver must do.
+    Margins margins = Checked({left.value_or(0), right.value_or(78), hanging.value_or(0), hi.value_or(0) == 1});
     std::int32_t operation = id >= 1 && id <= 14 ? id : 0;
     std::int32_t number = 0;
     bool goesAhead = operation != 0;
     if (operation == 1) {
         const OptionsDialog& o = dialogs.Options;
-        margins = CheckMargins({o.LeftMargin, o.RightMargin, o.HangingIndent, o.HI == 1});
+        margins = Checked({o.LeftMargin, o.RightMargin, o.HangingIndent, o.HI == 1});
         operation = o.AlignType + 1;
         goesAhead = o.ReformatChosen == 1;
-    } else if (PromptModeFor(operation)) {
+    } else if (operation == 6 || operation == 7 || operation == 11 || operation == 12 || operation == 14) {
         number = dialogs.Number.Value;
-        goesAhead = goesAhead && dialogs.Number.Confirmed == 1;
+        goesAhead = dialogs.Number.Confirmed == 1;
     }
     if (operation >= 2 && operation <= 4 &&
         (margins.Left > kCostlyColumn || margins.Hanging > kCostlyColumn || margins.Right > kCostlyColumn)) {
@@ -140,13 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FreeMimeInfo(out.Mime);
 
     const std::string text = message.substr(0, message.find('\0'));
-    const std::optional<std::string> expected = RunOperation(operation, text, margins, number, Cp437Cp1252Conversion());
+    const std::optional<std::string> expected =
+        reference::Operation(operation, text, margins, number, Cp437Cp1252Conversion());
     FUZZ_CHECK(expected.has_value(), "the operation exists");
-    const std::string file = ReadFile(output);
-    FUZZ_CHECK(std::count(file.begin(), file.end(), '\r') ==
-                   std::count(expected->begin(), expected->end(), '\r') +
-                       std::count(expected->begin(), expected->end(), '\n'),
-               "the output step adds exactly one CR per LF");
-    FUZZ_CHECK(file == WithCrLf(*expected), "the output file holds the transform's text");
+    FUZZ_CHECK(ReadFile(output) == WithCrLf(*expected), "the output file holds the transform's text, LF as CR LF");
     return 0;
 }

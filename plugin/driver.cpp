@@ -11,7 +11,6 @@
 #include "settings/settings.h"
 #include "transforms/align.h"
 #include "transforms/per_line.h"
-#include "transforms/streamed.h"
 #include "transforms/whole_text.h"
 
 namespace tidewick {
@@ -120,43 +119,22 @@ std::optional<NumberPromptMode> PromptModeFor(std::int32_t operation) {
     }
 }
 
-std::optional<std::string> RunOperation(std::int32_t operation, std::string_view text,
-                                        const Margins& m, std::int32_t number,
-                                        const CodePageConversion& codePages) {
-    switch (operation) {
-        case 2: return AlignLeft(text, m);
-        case 3: return AlignRight(text, m.Left, m.Right);
-        case 4: return AlignCenter(text, m.Left, m.Right);
-        case 5: return FillParagraph(text);
-        case 6: return TabsToSpaces(text, number);
-        case 7: return SpacesToTabs(text, number);
-        case 8: return TrimTrailingSpaces(text);
-        case 9: return OemTextToAnsi(text, codePages);
-        case 10: return AnsiTextToOem(text, codePages);
-        case 11: return AddIndents(text, number);
-        case 12: return RemoveIndents(text, number);
-        case 13: return InsertBullets(text);
-        case 14: return NumberLines(text, number);
-        default: return std::nullopt;
-    }
-}
-
 bool StreamOperation(std::int32_t operation, std::string_view text, const Margins& m, std::int32_t number,
                      const CodePageConversion& codePages, TextSink& out) {
     switch (operation) {
-        case 2: StreamAlignLeft(text, m, out); break;
-        case 3: StreamAlignRight(text, m.Left, m.Right, out); break;
-        case 4: StreamAlignCenter(text, m.Left, m.Right, out); break;
-        case 5: StreamFillParagraph(text, out); break;
-        case 6: StreamTabsToSpaces(text, number, out); break;
-        case 7: StreamSpacesToTabs(text, number, out); break;
-        case 8: StreamTrimTrailingSpaces(text, out); break;
-        case 9: StreamOemTextToAnsi(text, codePages, out); break;
-        case 10: StreamAnsiTextToOem(text, codePages, out); break;
-        case 11: StreamAddIndents(text, number, out); break;
-        case 12: StreamRemoveIndents(text, number, out); break;
-        case 13: StreamInsertBullets(text, out); break;
-        case 14: StreamNumberLines(text, number, out); break;
+        case 2: AlignLeft(text, m, out); break;
+        case 3: AlignRight(text, m.Left, m.Right, out); break;
+        case 4: AlignCenter(text, m.Left, m.Right, out); break;
+        case 5: FillParagraph(text, out); break;
+        case 6: TabsToSpaces(text, number, out); break;
+        case 7: SpacesToTabs(text, number, out); break;
+        case 8: TrimTrailingSpaces(text, out); break;
+        case 9: OemTextToAnsi(text, codePages, out); break;
+        case 10: AnsiTextToOem(text, codePages, out); break;
+        case 11: AddIndents(text, number, out); break;
+        case 12: RemoveIndents(text, number, out); break;
+        case 13: InsertBullets(text, out); break;
+        case 14: NumberLines(text, number, out); break;
         default: return false;
     }
     return true;

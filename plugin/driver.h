@@ -51,14 +51,9 @@ OutputStatus WriteOutputText(const char* fileName, std::string_view text);
 // The prompt that operation asks its number with, if any.
 std::optional<NumberPromptMode> PromptModeFor(std::int32_t operation);
 
-// The result of operation 2..14 on text; nothing for any other operation.
-std::optional<std::string> RunOperation(std::int32_t operation, std::string_view text,
-                                        const Margins& margins, std::int32_t number,
-                                        const CodePageConversion& codePages);
-
-// Streams the result of operation 2..14 on text into out, the same bytes
-// that RunOperation returns; false, with nothing put, for any other
-// operation.
+// Puts into out the result of operation 2..14 on text; false, with nothing
+// put, for any other operation. A caller that wants the result as a string
+// passes a StringSink.
 bool StreamOperation(std::int32_t operation, std::string_view text, const Margins& margins,
                      std::int32_t number, const CodePageConversion& codePages, TextSink& out);
 

@@ -1,5 +1,5 @@
-// The geometry the reflows share, whole-text and streamed alike: where a
-// result line starts, how wide it may be, and the pad before a piece.
+// The geometry of the reflows: where a result line starts, how wide it may
+// be, and the pad before a piece.
 #pragma once
 
 #include <algorithm>

@@ -1,32 +1,44 @@
 #include "transforms/per_line.h"
 
+#include <charconv>
+#include <cstdint>
+
+#include "transforms/line_scan.h"
 #include "transforms/text.h"
 
 namespace tidewick {
+namespace {
 
-std::string TrimTrailingSpaces(std::string_view text) {
-    const LineList lines = GuardedLineSplit(text);
-    std::string result;
-    result.reserve(text.size() + 1);
-    for (std::size_t k = 1; k + 1 < lines.size(); ++k) {
-        result.append(StripTrailingWhitespace(lines[k]));
-        result.push_back('\n');
-    }
-    return result;
+void PutDecimal(std::int64_t n, TextSink& out) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    out.PutPlain(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
 }
 
-std::string NumberLines(std::string_view text, std::int32_t start) {
-    const std::string t = RemoveCarriageReturns(text);
-    LineList pieces;
-    SplitString(t, "\n", pieces);
-    std::string result;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) result.push_back('\n');
-        result.append(DecimalText(static_cast<std::int64_t>(start) + static_cast<std::int64_t>(i)));
-        result.append(". ");
-        result.append(pieces[i]);
-    }
-    return result;
+}  // namespace
+
+void TrimTrailingSpaces(std::string_view text, TextSink& out) {
+    ForEachCrLfLine(text, [&](std::string_view line, bool, bool holdsLf) {
+        if (holdsLf) {
+            out.Put(StripTrailingWhitespace(line));
+        } else {
+            out.PutPlain(StripTrailingWhitespace(line));
+        }
+        out.Put('\n');
+    });
+}
+
+void NumberLines(std::string_view text, std::int32_t start, TextSink& out) {
+    std::int64_t number = start;
+    PutDecimal(number, out);
+    out.PutPlain(". ");
+    ForEachCrFreePiece(
+        text, [&](std::string_view run) { out.PutPlain(run); },
+        [&] {
+            out.Put('\n');
+            PutDecimal(++number, out);
+            out.PutPlain(". ");
+        });
 }
 
 }  // namespace tidewick

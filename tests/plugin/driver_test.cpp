@@ -269,11 +269,7 @@ TEST_F(TranslateFileTest, LeftAlignWritesCrLfAndLabelsThePlainText) {
     WriteBytes(settings, "[Settings]\r\nRightMargin=10\r\n");
     ASSERT_EQ(Translate(2), ResultOk);
     EXPECT_EQ(Visible(ReadBytes(output)), Visible("The quick \r\nbrown fox \r\njumps \r\nover the \r\nlazy dog\r\n"));
-    ASSERT_NE(out.Mime, nullptr);
-    EXPECT_EQ(out.Mime->Size, static_cast<std::int32_t>(sizeof(MimeInfo))) << "28 on the 32-bit host";
-    EXPECT_STREQ(out.Mime->Type, "text");
-    EXPECT_STREQ(out.Mime->Subtype, "plain");
-    EXPECT_STREQ(out.Mime->Version, "1.0");
+    EXPECT_NE(out.Mime, nullptr) << "its fields, as the host sees them, are the module test's";
     ExpectStatusUntouched();
     EXPECT_EQ(dialogs.OptionsRuns + dialogs.NumberRuns, 0);
 }
@@ -313,24 +309,6 @@ TEST_F(TranslateFileTest, UnknownTranslatorsFailAfterTheInputIsRead) {
     EXPECT_EQ(status.ErrorCode, 410);
 }
 
-TEST_F(TranslateFileTest, OutputInAMissingDirectoryFailsWithoutAStatus) {
-    WriteBytes(input, "text");
-    output = dir.File("no-such-dir/out.txt");
-    EXPECT_EQ(Translate(2), ResultFailed);
-    ExpectStatusUntouched();
-    EXPECT_EQ(out.Mime, nullptr);
-}
-
-TEST_F(TranslateFileTest, AnOutputThatIsADirectoryFailsWithoutAStatus) {
-    WriteBytes(input, "text");
-    output = dir.File("sub");
-    std::filesystem::create_directory(output);
-    EXPECT_EQ(Translate(2), ResultFailed);
-    ExpectStatusUntouched();
-    EXPECT_EQ(out.Mime, nullptr);
-    EXPECT_TRUE(std::filesystem::is_directory(output));
-}
-
 TEST_F(TranslateFileTest, ADirectoryAsInputIsAFileError) {
     const std::string inputDir = dir.File("in-dir");
     std::filesystem::create_directory(inputDir);
@@ -352,31 +330,92 @@ TEST_F(TranslateFileTest, AFifoInputIsTranslatedNotOutOfMemory) {
     EXPECT_EQ(Visible(ReadBytes(output)), Visible("a\r\nb\r\n\r\n"));
     ExpectStatusUntouched();
 }
+#endif
 
-TEST_F(TranslateFileTest, AnOutputInAReadOnlyDirectoryFailsWithoutAStatus) {
-    if (geteuid() == 0) GTEST_SKIP() << "running as root, where a directory's permissions do not stop a write";
-    WriteBytes(input, "text");
+// The ways an output can break. Each makes its output name in dir, or gives
+// the empty name where it cannot be made.
+std::string InAMissingDirectory(TempDir& dir) { return dir.File("no-such-dir/out.txt"); }
+
+std::string ADirectory(TempDir& dir) {
+    const std::string sub = dir.File("sub");
+    std::filesystem::create_directory(sub);
+    return sub;
+}
+
+std::string InAReadOnlyDirectory([[maybe_unused]] TempDir& dir) {
+#ifdef _WIN32
+    return "";
+#else
+    if (geteuid() == 0) return "";  // root writes whatever a directory's permissions say
     const std::string locked = dir.File("locked");
     std::filesystem::create_directory(locked);
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    output = locked + "/out.txt";
-    EXPECT_EQ(Translate(2), ResultFailed);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
-    ExpectStatusUntouched();
-    EXPECT_FALSE(Exists(output));
+    return locked + "/out.txt";
+#endif
 }
 
-#endif
+std::string FullOfWriteErrors(TempDir&) { return FullDevice(); }
 
-TEST_F(TranslateFileTest, AWriteErrorIsAFileIoErrorNotSuccess) {
+struct BrokenOutputCase {
+    const char* why;
+    std::string (*output)(TempDir& dir);
+    bool reportsFileIoError;  // a failed write does; a failed open reports nothing
+    bool isAFile;             // otherwise a device, which stays what it is
+};
+
+const BrokenOutputCase kBrokenOutputs[] = {
+    {"output in a missing directory", InAMissingDirectory, false, true},
+    {"output that is a directory", ADirectory, false, true},
+    {"output in a read-only directory (not as root)", InAReadOnlyDirectory, false, true},
+    {"a write error (/dev/full; not on Windows itself)", FullOfWriteErrors, true, false},
+};
+
+TEST_F(TranslateFileTest, ABrokenOutputFailsAndLeavesNoFile) {
     WriteBytes(input, "text");
-    output = FullDevice();
-    if (output.empty()) GTEST_SKIP() << "no full device here (Windows itself)";
-    EXPECT_EQ(Translate(2), ResultFailed);
-    ASSERT_NE(status.ErrorText, nullptr);
-    EXPECT_STREQ(status.ErrorText, "File I/O Error");
-    EXPECT_EQ(status.ErrorCode, 410);
-    EXPECT_EQ(out.Mime, nullptr);
+    for (const BrokenOutputCase& c : kBrokenOutputs) {
+        output = c.output(dir);
+        if (output.empty()) continue;
+        ModuleFree(status.ErrorText);
+        status = {1, 2, nullptr, 0};
+        EXPECT_EQ(Translate(2), ResultFailed) << c.why;
+        if (c.reportsFileIoError) {
+            EXPECT_STREQ(status.ErrorText, "File I/O Error") << c.why;
+            EXPECT_EQ(status.ErrorCode, 410) << c.why;
+        } else {
+            ExpectStatusUntouched();
+        }
+        EXPECT_EQ(out.Mime, nullptr) << c.why;
+        if (c.isAFile) {
+            EXPECT_FALSE(std::filesystem::is_regular_file(output)) << c.why;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("sub"))) << "the directory stays one";
+}
+
+struct ExtremeCase {
+    const char* settings;
+    std::int32_t id;
+    std::string file;
+};
+
+TEST_F(TranslateFileTest, ExtremeMarginsNeitherOverflowNorHang) {
+    WriteBytes(input, "a b\r\nc");
+    const char* wide = "[Settings]\r\nLeftMargin=-2147483648\r\nRightMargin=2147483647\r\n";
+    const char* deep = "[Settings]\r\nLeftMargin=-2147483648\r\nRightMargin=100\r\n";
+    const char* hanging = "[Settings]\r\nRightMargin=2147483647\r\nHangingIndent=-2147483648\r\nHI=1\r\n";
+    const ExtremeCase cases[] = {
+        {wide, 2, "a bc\r\n"},
+        {wide, 4, "a bc\r\n"},  // the pad's count is negative
+        {deep, 2, "a bc\r\n"},
+        {deep, 3, std::string(94, ' ') + "a b c \r\n"},
+        {deep, 4, "a bc\r\n"},
+        {hanging, 2, "a bc\r\n"},
+    };
+    for (const ExtremeCase& c : cases) {
+        WriteBytes(settings, c.settings);
+        ASSERT_EQ(Translate(c.id), ResultOk) << c.settings << " translator " << c.id;
+        EXPECT_EQ(Visible(ReadBytes(output)), Visible(c.file)) << c.settings << " translator " << c.id;
+    }
 }
 
 struct PromptCase {

@@ -302,56 +302,23 @@ TEST_F(ModuleTest, LeftAlignFromFileToFile) {
     FreeMime(output.Mime);
 }
 
-TEST_F(ModuleTest, MarginCheckResetsStoredMarginsForTheRun) {
-    Init(dir.Path().string());
-    const std::string in = dir.File("in.txt"), out = dir.File("out.txt");
-    const std::string words = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp";
-    WriteBytes(in, words);
-    // Reset to 0, 78, 0: the 79-byte text breaks after "oooo ".
-    const std::string reset = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo \r\npppp\r\n";
-    const char* settings[] = {
-        "[Settings]\r\nLeftMargin=80\r\n",
-        "[Settings]\r\nLeftMargin=5\r\nRightMargin=72\r\nHangingIndent=100\r\nHI=0\r\n",
-        "[Settings]\r\nRightMargin=\r\n",
-    };
-    for (const char* s : settings) {
-        WriteBytes(dir.File("tidewick.ini"), s);
-        DataFile output{};
-        ASSERT_EQ(Translate(2, in, out, output, nullptr), ResultOk) << s;
-        FreeMime(output.Mime);
-        EXPECT_EQ(Visible(ReadBytes(out)), Visible(reset)) << s;
-    }
-    EXPECT_EQ(ReadBytes(dir.File("tidewick.ini")), "[Settings]\r\nRightMargin=\r\n") << "the file is only read";
-
-    WriteBytes(dir.File("tidewick.ini"), "[Settings]\r\nLeftMargin=-5\r\nRightMargin=10\r\n");
-    WriteBytes(in, "abcdefghijklmnopq");
-    DataFile output{};
-    ASSERT_EQ(Translate(2, in, out, output, nullptr), ResultOk);
-    FreeMime(output.Mime);
-    EXPECT_EQ(Visible(ReadBytes(out)), Visible("abcdefghijklmno\r\npq\r\n")) << "-5 kept: no prefix, width 15";
-}
-
-struct OperationCase {
+struct CodePageCase {
     std::int32_t id;
     std::string_view in, file;
 };
 
-// Code page 437 in, 1252 out and back: e-acute is 0x82 in OEM and 0xE9 in ANSI.
-const OperationCase kOperationCases[] = {
-    {3, "ab\r\n\r\ncd", "       ab  cd \r\n"},
-    {4, "The quick brown fox \r\njumps", "  The quick \r\n  brown fox \r\n    jumps\r\n"},
-    {5, "one \r\n two\r\nthree\r\n", "one  two three "},
-    {8, "a \t\r\n\xA0 b  \r\n", "a\r\n\xA0 b\r\n\r\n"},
+// The module converts with its platform's pair: code page 437 in, 1252 out
+// and back, where e-acute is 0x82 in OEM and 0xE9 in ANSI. Which translator
+// runs which transform is the driver test's.
+const CodePageCase kCodePageCases[] = {
     {9, "caf\x82\r\n", "caf\xE9\r\n"},
     {10, "caf\xE9\rx\r\n", "caf\x82x\r\n"},
-    {13, "a\r\nb\r\n", "\x95   a\r\n\x95   b\r\n\x95   "},
 };
 
-TEST_F(ModuleTest, EveryOperationWithoutAPromptFromFileToFile) {
+TEST_F(ModuleTest, TheCodePageTranslatorsUseThePlatformsConversion) {
     Init(dir.Path().string());
-    WriteBytes(dir.File("tidewick.ini"), "[Settings]\r\nRightMargin=14\r\n");
     const std::string in = dir.File("in.txt"), out = dir.File("out.txt");
-    for (const OperationCase& c : kOperationCases) {
+    for (const CodePageCase& c : kCodePageCases) {
         WriteBytes(in, c.in);
         DataFile output{};
         ASSERT_EQ(Translate(c.id, in, out, output, nullptr), ResultOk) << "translator " << c.id;
@@ -361,65 +328,23 @@ TEST_F(ModuleTest, EveryOperationWithoutAPromptFromFileToFile) {
     }
 }
 
-struct ExtremeCase {
-    const char* settings;
-    std::int32_t id;
-    std::string file;
-};
-
-TEST_F(ModuleTest, ExtremeMarginsNeitherOverflowNorHang) {
+// The driver test covers every failure; here, that the one reported reaches
+// the host's record as a block the host frees through the module.
+TEST_F(ModuleTest, AReportedFailureReachesTheHostsStatus) {
     Init(dir.Path().string());
-    const std::string in = dir.File("in.txt"), out = dir.File("out.txt");
-    WriteBytes(in, "a b\r\nc");
-    const char* wide = "[Settings]\r\nLeftMargin=-2147483648\r\nRightMargin=2147483647\r\n";
-    const char* deep = "[Settings]\r\nLeftMargin=-2147483648\r\nRightMargin=100\r\n";
-    const char* hanging = "[Settings]\r\nRightMargin=2147483647\r\nHangingIndent=-2147483648\r\nHI=1\r\n";
-    const ExtremeCase cases[] = {
-        {wide, 2, "a bc\r\n"},
-        {wide, 4, "a bc\r\n"},  // the pad's count is negative
-        {deep, 2, "a bc\r\n"},
-        {deep, 3, std::string(94, ' ') + "a b c \r\n"},
-        {deep, 4, "a bc\r\n"},
-        {hanging, 2, "a bc\r\n"},
-    };
-    for (const ExtremeCase& c : cases) {
-        WriteBytes(dir.File("tidewick.ini"), c.settings);
-        DataFile output{};
-        ASSERT_EQ(Translate(c.id, in, out, output, nullptr), ResultOk) << c.settings << " translator " << c.id;
-        FreeMime(output.Mime);
-        EXPECT_EQ(Visible(ReadBytes(out)), Visible(c.file)) << c.settings << " translator " << c.id;
-    }
-}
-
-TEST_F(ModuleTest, FileFailuresAndUnknownTranslators) {
-    Init(dir.Path().string());
-    const std::string in = dir.File("in.txt"), out = dir.File("out.txt");
-    WriteBytes(in, "text");
-
+    const std::string out = dir.File("out.txt");
     DataFile output{};
     ResultStatus status{1, 2, nullptr, 0};
-    EXPECT_EQ(Translate(2, in, dir.File("missing/out.txt"), output, &status), ResultFailed);
-    EXPECT_EQ(status.ErrorText, nullptr) << "an output that cannot be opened leaves the status";
-
-    EXPECT_EQ(Translate(0, in, out, output, &status), ResultFailed);
-    EXPECT_EQ(Translate(15, in, out, output, &status), ResultFailed);
-    EXPECT_FALSE(Exists(out));
-    EXPECT_EQ(status.ErrorText, nullptr);
-
-    EXPECT_EQ(Translate(15, dir.File("missing/in.txt"), out, output, &status), ResultFileError);
+    EXPECT_EQ(Translate(2, dir.File("missing/in.txt"), out, output, &status), ResultFileError);
     ASSERT_NE(status.ErrorText, nullptr);
     EXPECT_STREQ(status.ErrorText, "File I/O Error");
     EXPECT_EQ(status.ErrorCode, 410);
-    M().Free(status.ErrorText);
+    EXPECT_EQ(status.HostField0, 1);
+    EXPECT_EQ(status.HostField4, 2);
+    EXPECT_EQ(M().Free(status.ErrorText), ResultOk);
 
     EXPECT_EQ(Translate(2, dir.File("missing/in.txt"), out, output, nullptr), ResultFileError) << "no status given";
     EXPECT_EQ(output.Mime, nullptr);
-
-    const std::string created = dir.File("created.txt");
-    ASSERT_EQ(Translate(8, created, out, output, nullptr), ResultOk);
-    FreeMime(output.Mime);
-    EXPECT_TRUE(Exists(created)) << "a missing input is created empty";
-    EXPECT_EQ(Visible(ReadBytes(out)), "\\r\\n");
 }
 
 TEST_F(ModuleTest, NullRecordsFailWithoutACrash) {

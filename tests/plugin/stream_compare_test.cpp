@@ -1,16 +1,18 @@
-// The driver streams each result into the output file; the simple path
-// builds the whole result (RunOperation) and writes each LF as CR LF. Both
-// must give the same bytes for every operation, on random texts rich in the
-// bytes the transforms care about, with buffers small enough that every
-// pattern and every line sooner or later straddles a flush.
+// The driver streams each result into the output file; the reference builds
+// the whole result as the definitions read, and the output step writes each
+// LF as CR LF. Both must give the same bytes for every operation, on random
+// texts rich in the bytes the transforms care about, with buffers small
+// enough that every pattern and every line sooner or later straddles a
+// flush.
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
 
 #include "plugin/driver.h"
+#include "tests/reference/reference.h"
 #include "tests/support/test_files.h"
-#include "transforms/text.h"
 
 namespace tidewick {
 namespace {
@@ -39,7 +41,7 @@ std::int32_t Between(std::mt19937& rng, std::int32_t low, std::int32_t high) {
     return low + static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(high - low + 1));
 }
 
-TEST(StreamOperation, GivesTheBytesOfTheSimplePathForEveryOperation) {
+TEST(StreamOperation, GivesTheBytesOfTheReferenceForEveryOperation) {
     std::mt19937 rng(20240611);
     const CodePageConversion& codePages = Cp437Cp1252Conversion();
     for (int round = 0; round < 1500; ++round) {
@@ -51,7 +53,8 @@ TEST(StreamOperation, GivesTheBytesOfTheSimplePathForEveryOperation) {
             const std::size_t capacity = 1 + rng() % 24;
             StringSink sink(capacity, true);
             ASSERT_TRUE(StreamOperation(operation, text, m, number, codePages, sink));
-            const std::string expected = ReplaceAll(*RunOperation(operation, text, m, number, codePages), "\n", "\r\n");
+            const std::string expected =
+                reference::ReplaceAll(*reference::Operation(operation, text, m, number, codePages), "\n", "\r\n");
             ASSERT_EQ(Visible(sink.Text()), Visible(expected))
                 << "operation " << operation << " on " << Visible(text) << " with LM " << m.Left << ", RM "
                 << m.Right << ", HGI " << m.Hanging << ", HI " << m.HangOn << ", N " << number

@@ -1,5 +1,6 @@
-// AlignLeft, AlignRight and AlignCenter: the worked examples, the edges, and
-// the shared loop against a word-for-word reading of its definition.
+// AlignLeft, AlignRight and AlignCenter: the worked examples and the edges,
+// each row run against the shipped transform and against the reference, and
+// the shipped loop against the reference on many random texts.
 #include "transforms/align.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "tests/reference/reference.h"
 #include "tests/support/test_files.h"
 #include "tests/transforms/notation.h"
-#include "transforms/text.h"
 
 namespace tidewick {
 namespace {
@@ -84,43 +85,50 @@ const LeftCase kLeftEdges[] = {
     {"negative HGI: no prefix, width RM - HGI", 1, 4, -2, 1, "abcdefghijk", "·abc↵defghi↵jk↵"},
 };
 
-std::string RunLeft(const LeftCase& c) {
-    return AlignLeft(Input(c.input), Margins{c.lm, c.rm, c.hgi, c.hi == 1});
+std::string Left(std::string_view text, const Margins& m) {
+    StringSink sink;
+    AlignLeft(text, m, sink);
+    return sink.Text();
 }
 
-TEST(AlignLeft, WorkedExamples) {
-    for (const LeftCase& c : kLeftExamples) EXPECT_EQ(Visible(RunLeft(c)), Visible(Result(c.result))) << c.why;
+template <std::size_t N>
+void ExpectLeftRows(const LeftCase (&cases)[N]) {
+    for (const LeftCase& c : cases) {
+        const Margins m{c.lm, c.rm, c.hgi, c.hi == 1};
+        EXPECT_EQ(Visible(Left(Input(c.input), m)), Visible(Result(c.result))) << c.why;
+        EXPECT_EQ(Visible(reference::AlignLeft(Input(c.input), m)), Visible(Result(c.result))) << "reference: " << c.why;
+    }
 }
 
-TEST(AlignLeft, Edges) {
-    for (const LeftCase& c : kLeftEdges) EXPECT_EQ(Visible(RunLeft(c)), Visible(Result(c.result))) << c.why;
-}
+TEST(AlignLeft, WorkedExamples) { ExpectLeftRows(kLeftExamples); }
+
+TEST(AlignLeft, Edges) { ExpectLeftRows(kLeftEdges); }
 
 TEST(AlignLeft, AFinalLineBreakAndBlankLinesChangeNothing) {
     const std::string text = "The quick brown\r\nfox jumps over\r\nthe lazy dog";
-    const std::string expected = AlignLeft(text, {2, 12, 4, true});
-    EXPECT_EQ(Visible(AlignLeft(text + "\r\n", {2, 12, 4, true})), Visible(expected));
-    EXPECT_EQ(Visible(AlignLeft("\r\n\r\n" + text + "\r\n \r\n\r\n", {2, 12, 4, true})), Visible(expected));
+    const std::string expected = Left(text, {2, 12, 4, true});
+    EXPECT_EQ(Visible(Left(text + "\r\n", {2, 12, 4, true})), Visible(expected));
+    EXPECT_EQ(Visible(Left("\r\n\r\n" + text + "\r\n \r\n\r\n", {2, 12, 4, true})), Visible(expected));
 }
 
 // Its lines end with their break spaces, so reflowing its own result, each
 // LF written as CR LF, joins them back into the same words.
 TEST(AlignLeft, ReflowingItsResultGivesTheSameAsReflowingTheInput) {
     const std::string text = "The quick brown fox jumps over the lazy dog, and then some more words follow.";
-    std::string narrow = ReplaceAll(AlignLeft(text, {0, 12, 0, false}), "\n", "\r\n");
-    EXPECT_EQ(Visible(AlignLeft(narrow, {4, 40, 0, false})), Visible(AlignLeft(text, {4, 40, 0, false})));
+    StringSink narrow(4096, true);
+    AlignLeft(text, {0, 12, 0, false}, narrow);
+    EXPECT_EQ(Visible(Left(narrow.Text(), {4, 40, 0, false})), Visible(Left(text, {4, 40, 0, false})));
 }
 
 TEST(AlignLeft, ExtremeMarginsFitEverythingOnOneUnprefixedLine) {
-    EXPECT_EQ(Visible(AlignLeft("abc def\r\nghi", {kMin, kMax, 0, false})), "abc defghi\\n");
-    EXPECT_EQ(Visible(AlignLeft("abc def\r\nghi", {kMin, kMax, kMin, true})), "abc defghi\\n");
-    EXPECT_EQ(Visible(AlignLeft("", {kMin, kMax, kMin, true})), "\\n");
+    EXPECT_EQ(Visible(Left("abc def\r\nghi", {kMin, kMax, 0, false})), "abc defghi\\n");
+    EXPECT_EQ(Visible(Left("abc def\r\nghi", {kMin, kMax, kMin, true})), "abc defghi\\n");
+    EXPECT_EQ(Visible(Left("", {kMin, kMax, kMin, true})), "\\n");
 }
 
 TEST(AlignLeft, AHugeLaterWidthAfterANarrowFirstLine) {
-    EXPECT_EQ(Visible(AlignLeft("aaa bbb ccc", {0, 3, kMin, true})), Visible("aaa\n bbb ccc\n"));
-    EXPECT_EQ(Visible(AlignLeft("aaa bbb ccc", {kMin, kMax, kMax - 3, true})),
-              Visible("aaa bbb ccc\n"));
+    EXPECT_EQ(Visible(Left("aaa bbb ccc", {0, 3, kMin, true})), Visible("aaa\n bbb ccc\n"));
+    EXPECT_EQ(Visible(Left("aaa bbb ccc", {kMin, kMax, kMax - 3, true})), Visible("aaa bbb ccc\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -180,26 +188,36 @@ const RightCenterCase kRightCenterEdges[] = {
 };
 
 std::string Align(Op op, std::string_view text, std::int32_t lm, std::int32_t rm) {
-    return op == Op::Right ? AlignRight(text, lm, rm) : AlignCenter(text, lm, rm);
+    StringSink sink;
+    if (op == Op::Right) {
+        AlignRight(text, lm, rm, sink);
+    } else {
+        AlignCenter(text, lm, rm, sink);
+    }
+    return sink.Text();
 }
 
-TEST(AlignRightAndAlignCenter, WorkedExamples) {
-    for (const RightCenterCase& c : kRightCenterExamples) {
+std::string ReferenceAlign(Op op, std::string_view text, std::int32_t lm, std::int32_t rm) {
+    return op == Op::Right ? reference::AlignRight(text, lm, rm) : reference::AlignCenter(text, lm, rm);
+}
+
+template <std::size_t N>
+void ExpectRightCenterRows(const RightCenterCase (&cases)[N]) {
+    for (const RightCenterCase& c : cases) {
         EXPECT_EQ(Visible(Align(c.op, Input(c.input), c.lm, c.rm)), Visible(Result(c.result))) << c.why;
+        EXPECT_EQ(Visible(ReferenceAlign(c.op, Input(c.input), c.lm, c.rm)), Visible(Result(c.result)))
+            << "reference: " << c.why;
     }
 }
 
-TEST(AlignRightAndAlignCenter, Edges) {
-    for (const RightCenterCase& c : kRightCenterEdges) {
-        EXPECT_EQ(Visible(Align(c.op, Input(c.input), c.lm, c.rm)), Visible(Result(c.result))) << c.why;
-    }
-}
+TEST(AlignRightAndAlignCenter, WorkedExamples) { ExpectRightCenterRows(kRightCenterExamples); }
+
+TEST(AlignRightAndAlignCenter, Edges) { ExpectRightCenterRows(kRightCenterEdges); }
 
 TEST(AlignRight, EveryLineIsRmBytesLong) {
     const std::string text = "The quick brown fox\r\njumps over the lazy dog\r\n\r\n  a b  c\r\nxxxxxxxxxxxxxxxxxxxx\r\n";
-    const std::string result = AlignRight(text, 3, 11);
-    LineList lines;
-    SplitString(result, "\n", lines);
+    reference::LineList lines;
+    reference::SplitString(Align(Op::Right, text, 3, 11), "\n", lines);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_TRUE(lines.back().empty());
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -211,83 +229,19 @@ TEST(AlignRight, EveryLineIsRmBytesLong) {
 // Margins from a hand-edited file: the width no longer fits 32 bits.
 TEST(AlignRightAndAlignCenter, ExtremeMargins) {
     // W = 2^31 + 20: everything fits; the pad RM - m is 20 - 8.
-    EXPECT_EQ(Visible(AlignRight("abc\r\ndef", kMin, 20)), Visible(std::string(12, ' ') + "abc def \n"));
+    EXPECT_EQ(Visible(Align(Op::Right, "abc\r\ndef", kMin, 20)), Visible(std::string(12, ' ') + "abc def \n"));
     // W = 2^31 + 3: the pad 3 - 8 is not positive, so empty.
-    EXPECT_EQ(Visible(AlignRight("abc\r\ndef", kMin, 3)), Visible("abc def \n"));
+    EXPECT_EQ(Visible(Align(Op::Right, "abc\r\ndef", kMin, 3)), Visible("abc def \n"));
     // W = 2^32 - 1: the pad LM + (W - m) / 2 is about -m / 2, so empty.
-    EXPECT_EQ(Visible(AlignCenter("abc\r\ndef", kMin, kMax)), Visible("abcdef\n"));
-    EXPECT_EQ(Visible(AlignCenter("", kMin, kMax)), Visible("\n"));
+    EXPECT_EQ(Visible(Align(Op::Center, "abc\r\ndef", kMin, kMax)), Visible("abcdef\n"));
+    EXPECT_EQ(Visible(Align(Op::Center, "", kMin, kMax)), Visible("\n"));
     // W = 2^32 - 49: the pad -2147483600 + (W - 3) / 2 is 22.
-    EXPECT_EQ(Visible(AlignCenter("abc", kMin + 48, kMax)), Visible(std::string(22, ' ') + "abc\n"));
+    EXPECT_EQ(Visible(Align(Op::Center, "abc", kMin + 48, kMax)), Visible(std::string(22, ' ') + "abc\n"));
 }
 
 // ---------------------------------------------------------------------------
-// The shared loop against the definitions, read word for word: copies of
-// the working text and all.
-
-std::string LeftByDefinition(const std::string& text, std::int64_t lm, std::int64_t rm, std::int64_t hgi, bool hi) {
-    LineList lines;
-    const std::string guarded = "\r\n" + text + "\r\n";
-    const std::size_t n = static_cast<std::size_t>(SplitString(guarded, "\r\n", lines));
-    const std::string firstPrefix = RepeatChar(' ', lm);
-    const std::string laterPrefix = hi ? RepeatChar(' ', hgi) : firstPrefix;
-    const std::int64_t firstWidth = rm - lm;
-    const std::int64_t laterWidth = hi ? rm - hgi : rm - lm;
-    std::string result, carried;
-    bool first = false;
-    for (std::size_t k = 1; k <= n - 2; ++k) {
-        std::string work = carried + std::string(StripLeading(lines[k], ' '));
-        while (static_cast<std::int64_t>(work.size()) > (first ? laterWidth : firstWidth)) {
-            const std::int64_t w = first ? laterWidth : firstWidth;
-            const std::string& prefix = first ? laterPrefix : firstPrefix;
-            const std::int64_t p = FindLast(TakeFirst(work, w), ' ');
-            const std::size_t take = p >= 0 ? static_cast<std::size_t>(p + 1) : static_cast<std::size_t>(w);
-            result += prefix + work.substr(0, take) + "\n";
-            work = work.substr(take);
-            first = true;
-        }
-        if (k == n - 2) {
-            result += (first ? laterPrefix : firstPrefix) + work + "\n";
-            first = true;
-        } else {
-            carried = work;
-        }
-    }
-    return result;
-}
-
-std::string RightCenterByDefinition(Op op, const std::string& text, std::int64_t lm, std::int64_t rm) {
-    LineList lines;
-    const std::string guarded = "\r\n" + text + "\r\n";
-    const std::size_t n = static_cast<std::size_t>(SplitString(guarded, "\r\n", lines));
-    const std::int64_t w = rm - lm;
-    auto pad = [&](std::int64_t m) {
-        return RepeatChar(' ', op == Op::Right ? lm + w - m : lm + (w - m) / 2);
-    };
-    std::string result, carried;
-    for (std::size_t k = 1; k <= n - 2; ++k) {
-        const std::string line = op == Op::Right
-                                     ? std::string(StripLeading(StripTrailing(lines[k], ' '), ' ')) + " "
-                                     : std::string(StripLeading(lines[k], ' '));
-        std::string work = carried + line;
-        while (static_cast<std::int64_t>(work.size()) > w) {
-            const std::int64_t p = FindLast(TakeFirst(work, w), ' ');
-            if (p >= 0) {
-                result += pad(p + 1) + work.substr(0, static_cast<std::size_t>(p + 1)) + "\n";
-                work = work.substr(static_cast<std::size_t>(p + 1));
-            } else {
-                result += RepeatChar(' ', lm) + work.substr(0, static_cast<std::size_t>(w)) + "\n";
-                work = work.substr(static_cast<std::size_t>(w));
-            }
-        }
-        if (k == n - 2) {
-            result += pad(static_cast<std::int64_t>(work.size())) + work + "\n";
-        } else {
-            carried = work;
-        }
-    }
-    return result;
-}
+// The shipped loop against the reference, which copies the working text at
+// every step, on many random texts.
 
 // Texts built from words, runs of spaces, line breaks (CR LF, lone CR, lone
 // LF), tabs and high bytes; margins small, negative ones included.
@@ -300,32 +254,31 @@ std::string RandomText(std::mt19937& random, std::size_t maxPieces) {
     return text;
 }
 
-TEST(Reflow, AgreesWithTheDefinitionsOnManyTexts) {
+TEST(Reflow, AgreesWithTheReferenceOnManyTexts) {
     std::mt19937 random(20240607);
     for (int run = 0; run < 4000; ++run) {
         const std::string text = RandomText(random, run < 3000 ? 20 : 200);
         const std::int32_t lm = static_cast<std::int32_t>(random() % 10) - 3;
         const std::int32_t rm = lm + 1 + static_cast<std::int32_t>(random() % (run % 2 == 0 ? 8 : 40));
         const std::int32_t hgi = rm - 1 - static_cast<std::int32_t>(random() % 12);
-        const bool hi = random() % 2 == 0;
-        ASSERT_EQ(Visible(AlignLeft(text, {lm, rm, hgi, hi})), Visible(LeftByDefinition(text, lm, rm, hgi, hi)))
-            << "left " << lm << ".." << rm << " hgi " << hgi << " hi " << hi << ": " << Visible(text);
-        ASSERT_EQ(Visible(AlignRight(text, lm, rm)), Visible(RightCenterByDefinition(Op::Right, text, lm, rm)))
-            << "right " << lm << ".." << rm << ": " << Visible(text);
-        ASSERT_EQ(Visible(AlignCenter(text, lm, rm)), Visible(RightCenterByDefinition(Op::Center, text, lm, rm)))
-            << "center " << lm << ".." << rm << ": " << Visible(text);
+        const Margins m{lm, rm, hgi, random() % 2 == 0};
+        ASSERT_EQ(Visible(Left(text, m)), Visible(reference::AlignLeft(text, m)))
+            << "left " << lm << ".." << rm << " hgi " << hgi << " hi " << m.HangOn << ": " << Visible(text);
+        for (const Op op : {Op::Right, Op::Center}) {
+            ASSERT_EQ(Visible(Align(op, text, lm, rm)), Visible(ReferenceAlign(op, text, lm, rm)))
+                << (op == Op::Right ? "right " : "center ") << lm << ".." << rm << ": " << Visible(text);
+        }
     }
 }
 
 // Many short lines under a wide width: the carried text grows across lines
 // and is taken off the front in small pieces.
-TEST(Reflow, AgreesWithTheDefinitionsWhenMuchIsCarried) {
+TEST(Reflow, AgreesWithTheReferenceWhenMuchIsCarried) {
     std::string text;
     for (int i = 0; i < 400; ++i) text += (i % 7 == 0 ? "word word " : i % 5 == 0 ? "xxxxxxxxxxxxx" : "ab ") + std::string("\r\n");
     for (const std::int32_t rm : {3, 11, 50, 333, 5000}) {
-        EXPECT_EQ(AlignLeft(text, {0, rm, 1, true}), LeftByDefinition(text, 0, rm, 1, true)) << rm;
-        EXPECT_EQ(AlignRight(text, 0, rm), RightCenterByDefinition(Op::Right, text, 0, rm)) << rm;
-        EXPECT_EQ(AlignCenter(text, 0, rm), RightCenterByDefinition(Op::Center, text, 0, rm)) << rm;
+        EXPECT_EQ(Left(text, {0, rm, 1, true}), reference::AlignLeft(text, {0, rm, 1, true})) << rm;
+        for (const Op op : {Op::Right, Op::Center}) EXPECT_EQ(Align(op, text, 0, rm), ReferenceAlign(op, text, 0, rm)) << rm;
     }
 }
 

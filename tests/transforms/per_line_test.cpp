@@ -1,4 +1,5 @@
-// TrimTrailingSpaces and NumberLines: the worked examples and the edges.
+// TrimTrailingSpaces and NumberLines: the worked examples and the edges, each
+// row run against the shipped transform and against the reference.
 #include "transforms/per_line.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/reference/reference.h"
 #include "tests/support/test_files.h"
 #include "tests/transforms/notation.h"
 
@@ -46,17 +48,24 @@ const TrimCase kTrimEdges[] = {
     {"a lone CR at the end", "a·␍", "a↵"},
 };
 
-TEST(TrimTrailingSpaces, WorkedExamples) {
-    for (const TrimCase& c : kTrimExamples) {
-        EXPECT_EQ(Visible(TrimTrailingSpaces(Input(c.input))), Visible(Result(c.result))) << c.why;
+std::string Trim(std::string_view text) {
+    StringSink sink;
+    TrimTrailingSpaces(text, sink);
+    return sink.Text();
+}
+
+template <std::size_t N>
+void ExpectTrimRows(const TrimCase (&cases)[N]) {
+    for (const TrimCase& c : cases) {
+        EXPECT_EQ(Visible(Trim(Input(c.input))), Visible(Result(c.result))) << c.why;
+        EXPECT_EQ(Visible(reference::TrimTrailingSpaces(Input(c.input))), Visible(Result(c.result)))
+            << "reference: " << c.why;
     }
 }
 
-TEST(TrimTrailingSpaces, Edges) {
-    for (const TrimCase& c : kTrimEdges) {
-        EXPECT_EQ(Visible(TrimTrailingSpaces(Input(c.input))), Visible(Result(c.result))) << c.why;
-    }
-}
+TEST(TrimTrailingSpaces, WorkedExamples) { ExpectTrimRows(kTrimExamples); }
+
+TEST(TrimTrailingSpaces, Edges) { ExpectTrimRows(kTrimEdges); }
 
 // ---------------------------------------------------------------------------
 // NumberLines
@@ -88,17 +97,24 @@ const NumberCase kNumberEdges[] = {
     {"negative to positive", -1, "a↵b↵c", "-1.·a↵0.·b↵1.·c"},
 };
 
-TEST(NumberLines, WorkedExamples) {
-    for (const NumberCase& c : kNumberExamples) {
-        EXPECT_EQ(Visible(NumberLines(Input(c.input), c.start)), Visible(Result(c.result))) << c.why;
+std::string Numbered(std::string_view text, std::int32_t start) {
+    StringSink sink;
+    NumberLines(text, start, sink);
+    return sink.Text();
+}
+
+template <std::size_t N>
+void ExpectNumberRows(const NumberCase (&cases)[N]) {
+    for (const NumberCase& c : cases) {
+        EXPECT_EQ(Visible(Numbered(Input(c.input), c.start)), Visible(Result(c.result))) << c.why;
+        EXPECT_EQ(Visible(reference::NumberLines(Input(c.input), c.start)), Visible(Result(c.result)))
+            << "reference: " << c.why;
     }
 }
 
-TEST(NumberLines, Edges) {
-    for (const NumberCase& c : kNumberEdges) {
-        EXPECT_EQ(Visible(NumberLines(Input(c.input), c.start)), Visible(Result(c.result))) << c.why;
-    }
-}
+TEST(NumberLines, WorkedExamples) { ExpectNumberRows(kNumberExamples); }
+
+TEST(NumberLines, Edges) { ExpectNumberRows(kNumberEdges); }
 
 }  // namespace
 }  // namespace tidewick

@@ -1,13 +1,14 @@
-// The whole-text transforms: the worked examples and the edges.
+// The whole-text transforms: the worked examples and the edges, each row run
+// against the shipped transform and against the reference.
 #include "transforms/whole_text.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "tests/reference/reference.h"
 #include "tests/support/test_files.h"
 #include "tests/transforms/notation.h"
 
@@ -33,13 +34,26 @@ const char* Name(Op op) {
 }
 
 std::string Transform(Op op, std::string_view text, std::int32_t n) {
+    StringSink sink;
     switch (op) {
-        case Op::Fill: return FillParagraph(text);
-        case Op::Tabs: return TabsToSpaces(text, n);
-        case Op::Spaces: return SpacesToTabs(text, n);
-        case Op::Add: return AddIndents(text, n);
-        case Op::Remove: return RemoveIndents(text, n);
-        case Op::Bullets: return InsertBullets(text);
+        case Op::Fill: FillParagraph(text, sink); break;
+        case Op::Tabs: TabsToSpaces(text, n, sink); break;
+        case Op::Spaces: SpacesToTabs(text, n, sink); break;
+        case Op::Add: AddIndents(text, n, sink); break;
+        case Op::Remove: RemoveIndents(text, n, sink); break;
+        case Op::Bullets: InsertBullets(text, sink); break;
+    }
+    return sink.Text();
+}
+
+std::string ReferenceTransform(Op op, std::string_view text, std::int32_t n) {
+    switch (op) {
+        case Op::Fill: return reference::FillParagraph(text);
+        case Op::Tabs: return reference::TabsToSpaces(text, n);
+        case Op::Spaces: return reference::SpacesToTabs(text, n);
+        case Op::Add: return reference::AddIndents(text, n);
+        case Op::Remove: return reference::RemoveIndents(text, n);
+        case Op::Bullets: return reference::InsertBullets(text);
     }
     return {};
 }
@@ -118,19 +132,19 @@ const WholeCase kEdges[] = {
     {"LF only", Op::Bullets, 0, "↵", "•···↵•···"},
 };
 
-TEST(WholeText, WorkedExamples) {
-    for (const WholeCase& c : kExamples) {
+template <std::size_t N>
+void ExpectRows(const WholeCase (&cases)[N]) {
+    for (const WholeCase& c : cases) {
         EXPECT_EQ(Visible(Transform(c.op, Input(c.input), c.n)), Visible(Result(c.result)))
             << Name(c.op) << " " << c.n << ": " << c.why;
+        EXPECT_EQ(Visible(ReferenceTransform(c.op, Input(c.input), c.n)), Visible(Result(c.result)))
+            << "reference " << Name(c.op) << " " << c.n << ": " << c.why;
     }
 }
 
-TEST(WholeText, Edges) {
-    for (const WholeCase& c : kEdges) {
-        EXPECT_EQ(Visible(Transform(c.op, Input(c.input), c.n)), Visible(Result(c.result)))
-            << Name(c.op) << " " << c.n << ": " << c.why;
-    }
-}
+TEST(WholeText, WorkedExamples) { ExpectRows(kExamples); }
+
+TEST(WholeText, Edges) { ExpectRows(kEdges); }
 
 TEST(WholeText, NoResultHoldsACr) {
     const std::string text = "\r a\r\n\t  b \r\r\n\r";
@@ -142,13 +156,7 @@ TEST(WholeText, NoResultHoldsACr) {
 }
 
 TEST(WholeText, FillParagraphHoldsNoLf) {
-    EXPECT_EQ(FillParagraph("a\n\n\r\n b \n\nc\r\n\n").find('\n'), std::string::npos);
-}
-
-TEST(BulletPrefix, IsTheBulletAndThreeSpaces) {
-    EXPECT_EQ(BulletPrefix.size(), 4u);
-    EXPECT_EQ(static_cast<unsigned char>(BulletPrefix[0]), 0x95);
-    EXPECT_EQ(BulletPrefix.substr(1), "   ");
+    EXPECT_EQ(Transform(Op::Fill, "a\n\n\r\n b \n\nc\r\n\n", 0).find('\n'), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
@@ -183,18 +191,39 @@ const CodePageCase kCodePageCases[] = {
     {"to ANSI: CRs gone before the conversion", true, "ab\r\ncd\re", "ab\ncde", "AB\nCDE"},
     {"to ANSI: the whole text, after a lone LF too", true, "x\ny\nz", "x\ny\nz", "X\nY\nZ"},
     {"to ANSI: high bytes reach the conversion", true, "\x95\xA0q\r", "\x95\xA0q", "\x95\xA0Q"},
-    {"to ANSI: empty input", true, "", "", ""},
+    {"to ANSI: empty input, nothing to convert", true, "", "(not called)", ""},
     {"to OEM: CRs gone before the conversion", false, "AB\r\nCD\rE", "AB\nCDE", "ab\ncde"},
-    {"to OEM: empty input", false, "\r", "", ""},
+    {"to OEM: CRs only, nothing to convert", false, "\r", "(not called)", ""},
 };
 
-TEST(CodePages, TheConversionRunsOnceOverTheTextWithoutItsCrs) {
+std::string Convert(bool toAnsi, std::string_view text) {
+    StringSink sink;
+    if (toAnsi) {
+        OemTextToAnsi(text, kFake, sink);
+    } else {
+        AnsiTextToOem(text, kFake, sink);
+    }
+    return sink.Text();
+}
+
+TEST(CodePages, TheConversionSeesTheTextWithoutItsCrs) {
     for (const CodePageCase& c : kCodePageCases) {
         gSeen = "(not called)";
-        const std::string result = c.toAnsi ? OemTextToAnsi(c.input, kFake) : AnsiTextToOem(c.input, kFake);
+        const std::string result = Convert(c.toAnsi, c.input);
         EXPECT_EQ(Visible(gSeen), Visible(c.seen)) << c.why;
         EXPECT_EQ(Visible(result), Visible(c.result)) << c.why;
+        const std::string byReference =
+            c.toAnsi ? reference::OemTextToAnsi(c.input, kFake) : reference::AnsiTextToOem(c.input, kFake);
+        EXPECT_EQ(Visible(byReference), Visible(c.result)) << "reference: " << c.why;
     }
+}
+
+// A long text reaches the conversion in pieces, every byte exactly once.
+TEST(CodePages, ALongTextIsConvertedWhole) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "abc\r\nxyz\r";
+    EXPECT_EQ(Convert(true, text), reference::OemTextToAnsi(text, kFake));
+    EXPECT_EQ(Convert(false, Convert(true, text)), reference::RemoveCarriageReturns(text));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "resources/resource_ids.h"
-#include "transforms/align.h"
 #include "tests/ui/dialog_fixture.h"
 
 namespace tidewick::test::ui {
@@ -15,16 +14,6 @@ constexpr char kAbout[] = "About Tidewick";
 constexpr char kFox[] = "The quick brown fox jumps over the lazy dog";
 
 class OptionsDialogTest : public DialogTest {};
-
-// A transform's result as the driver writes it.
-std::string WithCrLf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 // The state of the options dialog's controls.
 struct OptionsView {
@@ -202,7 +191,7 @@ TEST_F(OptionsDialogTest, SaveStoresTheFiveKeysAndTheNextOpeningShowsThem) {
     EXPECT_TRUE(std::is_sorted(std::begin(order), std::end(order))) << text;
 
     EXPECT_EQ(Translate(2, kFox, nullptr), ResultOk) << "Left Align takes the saved margins";
-    EXPECT_EQ(Output(), Visible(WithCrLf(AlignLeft(kFox, {3, 40, 5, true}))));
+    EXPECT_EQ(Output(), Visible("   The quick brown fox jumps over the \r\n     lazy dog\r\n")) << "3..40, hanging 5";
 
     EXPECT_EQ(Translate(1, kFox, [](Driver& d) {
                   HWND dialog = d.WaitForWindow(kOnTheFly);
@@ -217,7 +206,8 @@ TEST_F(OptionsDialogTest, SaveStoresTheFiveKeysAndTheNextOpeningShowsThem) {
                   d.WaitUntilGone(dialog, "the options dialog");
               }),
               ResultOk);
-    EXPECT_EQ(Output(), Visible(WithCrLf(AlignCenter(kFox, 3, 40))));
+    EXPECT_EQ(Output(), Visible("    The quick brown fox jumps over the \r\n" + std::string(17, ' ') + "lazy dog\r\n"))
+        << "centred in 3..40";
 }
 
 // Stored values the opening step reads, and what Reformat and Save make of them.
