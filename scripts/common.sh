@@ -41,3 +41,12 @@ wine_ctest() {
                        WINEPREFIX="$1/wineprefix" wineserver -w
                        ctest --test-dir "$1"' _ "$dir"
 }
+
+# The version that CMakeLists.txt's project() gives, as users see it: 1.1 for
+# 1.1.0, 1.1.2 for 1.1.2. With "full": always three numbers (1.1.0).
+release_version() {
+  local v
+  v=$(sed -n 's/^project(tidewick VERSION \([0-9]\+\.[0-9]\+\.[0-9]\+\).*/\1/p' "$root/CMakeLists.txt")
+  [[ -n "$v" ]] || { echo "no 'project(tidewick VERSION X.Y.Z' line in $root/CMakeLists.txt" >&2; return 1; }
+  if [[ "${1:-}" == full ]]; then echo "$v"; else echo "${v%.0}"; fi
+}

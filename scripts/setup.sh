@@ -13,6 +13,8 @@ packages=(
   xvfb xauth                           # a display for dialogs under Wine
   python3                              # draws the icons from their text sources
   imagemagick                          # scripts/screenshots.sh: pictures of the dialogs
+  fonts-wine                           # Wine's own fonts (Marlett draws the title-bar buttons)
+  nsis zip unzip                       # scripts/release.sh and its test: the installer and the zips
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every target and runs every test: natively with sanitizers, a short
-# run of every fuzz target, and the Windows builds under Wine. Exits non-zero
-# when any test fails.
+# run of every fuzz target, the Windows builds under Wine, and the release
+# with its installer. Exits non-zero when any test fails.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -29,6 +29,10 @@ else
 fi
 wine_ctest win32 || failed=1
 stop_wine win32
+
+echo "== release (scripts/release.sh into build/dist: built twice, compared; installed, used and removed under Wine)"
+"$root/scripts/release.sh" "$build_root/dist" || failed=1
+"$root/tests/release/release_test.sh" "$build_root/dist" || failed=1
 
 echo "== win64 (x86_64, the same code under a 64-bit Wine)"
 configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DTIDEWICK_RUN_TESTS=ON
