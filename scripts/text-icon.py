@@ -17,8 +17,9 @@ and a colour of the standard 16-colour palette (COLOURS below) or
 "transparent". Anything malformed stops the build with the file and line.
 
     text-icon.py ico SOURCE OUTPUT.ico      one 4-bit icon image with its masks
-    text-icon.py sheet OUTPUT.png SOURCE... every icon enlarged, at its real
-                                            size on silver and on white, named
+    text-icon.py sheet OUTPUT.png SOURCE... every icon enlarged, named under
+                                            it, and beside it at its real size on
+                                            silver, on white and on dark
 """
 import struct
 import sys
@@ -135,18 +136,29 @@ FONT = {
 
 
 def sheet(sources, output):
-    cell, scale_text, columns = 168, 2, 4
+    """Each icon enlarged to 128 pixels, beside it at its real size on a menu's
+    silver, on white and on a dark background, its name under it."""
+    columns, enlarged, swatch, gap, scale_text = 4, 128, 36, 10, 2
+    label_height = 5 * scale_text
+    cell_width = enlarged + 8 + swatch + 16
+    cell_height = enlarged + 6 + label_height + 14
     icons = [(Path(s).stem, parse(s)) for s in sources]
     rows_of_cells = (len(icons) + columns - 1) // columns
-    label_height = 5 * scale_text + 4
-    height = rows_of_cells * (cell + 32 + 6 + label_height) + 8
-    width = columns * (cell + 8) + 8
+    width = columns * cell_width + 8
+    height = rows_of_cells * cell_height + 8
     silver, white = COLOURS[INDEX["silver"]][1], COLOURS[INDEX["white"]][1]
-    canvas = [[silver] * width for _ in range(height)]
+    dark = (0x20, 0x20, 0x20)
+    backdrop = (0xF0, 0xF0, 0xF0)
+    canvas = [[backdrop] * width for _ in range(height)]
 
     def put(x, y, colour):
         if 0 <= x < width and 0 <= y < height:
             canvas[y][x] = colour
+
+    def fill(left, top, w, h, colour):
+        for y in range(top, top + h):
+            for x in range(left, left + w):
+                put(x, y, colour)
 
     def draw(rows, left, top, scale, background):
         for y, row in enumerate(rows):
@@ -162,23 +174,25 @@ def sheet(sources, output):
                             colour = background
                         put(left + px, top + py, colour)
 
-    for n, (name, rows) in enumerate(icons):
-        left = 8 + (n % columns) * (cell + 8)
-        top = 8 + (n // columns) * (cell + 32 + 6 + label_height)
-        draw(rows, left + 4, top + 4, 128 // len(rows), None)
-        size = len(rows)
-        draw(rows, left + 4, top + cell + 4 + (32 - size) // 2, 1, silver)
-        draw(rows, left + 40, top + cell + 4 + (32 - size) // 2, 1, white)
-        draw(rows, left + 76, top + cell + 4, 32 // size, silver)
-        for i, ch in enumerate(name.lower().replace("_", " ")):
+    def write(text, left, top):
+        for i, ch in enumerate(text):
             glyph = FONT.get(ch, FONT[" "])
             for gy in range(5):
                 for gx in range(3):
                     if glyph[gy * 3 + gx] == "k":
-                        for dy in range(scale_text):
-                            for dx in range(scale_text):
-                                put(left + 4 + i * 4 * scale_text + gx * scale_text + dx,
-                                    top + cell + 40 + gy * scale_text + dy, (0, 0, 0))
+                        fill(left + i * 4 * scale_text + gx * scale_text, top + gy * scale_text,
+                             scale_text, scale_text, (0, 0, 0))
+
+    for n, (name, rows) in enumerate(icons):
+        left = 8 + (n % columns) * cell_width
+        top = 8 + (n // columns) * cell_height
+        size = len(rows)
+        draw(rows, left, top, enlarged // size, None)
+        for i, background in enumerate((silver, white, dark)):
+            x, y = left + enlarged + 8, top + i * (swatch + gap)
+            fill(x, y, swatch, swatch, background)
+            draw(rows, x + (swatch - size) // 2, y + (swatch - size) // 2, 1, background)
+        write(name.lower().replace("_", " "), left, top + enlarged + 6)
     write_png(canvas, output)
 
 
