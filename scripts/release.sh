@@ -16,6 +16,8 @@ dist=${1:-$root/dist}
 
 version=$(release_version)
 epoch=$(git -C "$root" log -1 --format=%ct)
+# objcopy and strip write SOURCE_DATE_EPOCH into the DLL's header, not the
+# time of the build; zip takes the local time zone.
 export SOURCE_DATE_EPOCH=$epoch TZ=UTC
 if [[ -n "$(git -C "$root" status --porcelain)" ]]; then
   echo "release: the working tree differs from commit $(git -C "$root" rev-parse --short HEAD):" \
@@ -49,23 +51,24 @@ split_debug() {
   (cd "$2" && i686-w64-mingw32-objcopy --add-gnu-debuglink=tidewick.dll.debug tidewick.dll)
 }
 
-# Two folders of different depth and name, so that any path left in the
-# objects shows as a difference.
-first=$work/a/tidewick
-second=$work/second-copy/src
-for src in "$first" "$second"; do
-  echo "release: building tidewick.dll in $src"
-  copy_tree "$src"
-  build_dll "$src" "$src/build/win32"
-  split_debug "$src/build/win32/bin/tidewick.dll" "$src/build/out"
+# Two copies in folders of different depth and name, each built outside its
+# source, so that any source or build path left in the objects shows as a
+# difference.
+first=$work/a
+second=$work/second-copy/of-the-tree
+for copy in "$first" "$second"; do
+  echo "release: building tidewick.dll in $copy"
+  copy_tree "$copy/source"
+  build_dll "$copy/source" "$copy/build-i686"
+  split_debug "$copy/build-i686/bin/tidewick.dll" "$copy/out"
 done
 for f in tidewick.dll tidewick.dll.debug; do
-  if ! cmp "$first/build/out/$f" "$second/build/out/$f"; then
+  if ! cmp "$first/out/$f" "$second/out/$f"; then
     echo "release: $f differs between the two builds of the same tree: not reproducible" >&2
     exit 1
   fi
 done
-out=$first/build/out
+out=$first/out
 
 # Text for Windows users: CR LF line ends.
 crlf() { sed -e 's/\r$//' -e 's/$/\r/' "$1" >"$2"; }
