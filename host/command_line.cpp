@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "host/names.h"
+#include "host/platform.h"
+#include "interface/dialog_text.h"
 
 namespace tidewick::host {
 namespace {
@@ -154,9 +156,9 @@ bool Apply(const OptionRow& row, const std::string& value, CommandLine& line, st
         case OptionId::Save: answers.Save = true; break;
         case OptionId::Show: line.Show = true; break;
         case OptionId::Align:
-            if (value == "left") answers.AlignType = 1;
-            else if (value == "right") answers.AlignType = 2;
-            else if (value == "center") answers.AlignType = 3;
+            if (value == AlignWord(AlignType::Left)) answers.Align = AlignType::Left;
+            else if (value == AlignWord(AlignType::Right)) answers.Align = AlignType::Right;
+            else if (value == AlignWord(AlignType::Center)) answers.Align = AlignType::Center;
             else {
                 error = "invalid value " + Quoted(value) + " for '--align': left, right or center" +
                         Suggestion({"left", "right", "center"}, value);
@@ -307,14 +309,6 @@ const char kLineEndHelp[] =
     "module as CR LF, and the result comes back with LF alone (unless --crlf).\n"
     "Any other input, and its result, pass unchanged.\n";
 
-const char kConfigDirHelp[] =
-#ifdef _WIN32
-    "The configuration directory defaults to %APPDATA%\\Tidewick.\n";
-#else
-    "The configuration directory defaults to $XDG_CONFIG_HOME/tidewick, or\n"
-    "~/.config/tidewick.\n";
-#endif
-
 }  // namespace
 
 bool CommandLine::Has(OptionId option) const {
@@ -370,7 +364,7 @@ std::string HelpText(CommandId command) {
         out += "\noptions:\n";
         AppendOptions(out, Bit(command));
         if (command == CommandId::Run) out += std::string("\n") + kTranslatorHelp + "\n" + kLineEndHelp;
-        out += std::string("\n") + kConfigDirHelp;
+        out += std::string("\n") + ConfigDirHelp();
         return out;
     }
     out += "usage: tidewick [OPTION]... COMMAND [ARG]...\n"
@@ -382,7 +376,7 @@ std::string HelpText(CommandId command) {
     }
     out += "\noptions, before or after the command:\n";
     AppendOptions(out, kEveryCommand);
-    out += std::string("\n") + kTranslatorHelp + "\n" + kLineEndHelp + "\n" + kConfigDirHelp + "\nexit status:\n";
+    out += std::string("\n") + kTranslatorHelp + "\n" + kLineEndHelp + "\n" + ConfigDirHelp() + "\nexit status:\n";
     for (const ExitRow& row : kExitStatuses) AppendWrapped(out, 6, "  " + std::to_string(row.Code), row.Meaning);
     return out;
 }

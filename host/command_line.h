@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "interface/catalogue.h"
+
 namespace tidewick::host {
 
 enum class CommandId { None, Help, List, Run, Config };
@@ -40,7 +42,7 @@ struct DialogAnswers {
     std::optional<std::string> RightMargin;    // --right-margin
     std::optional<std::string> HangingIndent;  // --hanging-indent: also ticks the check box
     bool NoHangingIndent = false;              // --no-hanging-indent: clears the check box
-    std::optional<std::int32_t> AlignType;     // --align: 1 left, 2 right, 3 center
+    std::optional<AlignType> Align;            // --align
     bool Save = false;                         // --save: Save before Reformat
 };
 
@@ -69,9 +71,6 @@ struct CommandLine {
 //   {"run", "2", "--", "--in"}             -> Run {"2", "--in"}
 //   {"list", "--crlf"}                     -> false: "option '--crlf' does not apply to 'list'"
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
-
-// The dialog a translator shows before it translates.
-enum class TranslatorDialog { None, Number, Options };
 
 // The usage error for the first option given that does not apply to a
 // translator showing dialog; empty when every option applies.

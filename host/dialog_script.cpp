@@ -1,48 +1,80 @@
 #include "host/dialog_script.h"
 
-namespace tidewick::host {
+#include "interface/dialog_text.h"
+#include "interface/resource_ids.h"
 
+namespace tidewick::host {
 namespace {
 
-const char* AlignWord(std::int32_t align) {
-    switch (align) {
-        case 2: return "right";
-        case 3: return "center";
-        default: return "left";
-    }
+void Add(DialogScript& script, DialogStep step, std::string line) {
+    script.Steps.push_back(std::move(step));
+    script.Lines.push_back(std::move(line));
 }
 
-// As the dialog shows a stored alignment: anything unknown is Left.
-std::int32_t ShownAlign(std::int32_t stored) { return stored == 2 || stored == 3 ? stored : 1; }
+void Press(DialogScript& script, int control, const char* word) {
+    Add(script, {StepKind::Press, control, "", false}, word);
+}
+
+void Type(DialogScript& script, int control, const char* word, const std::string& value) {
+    Add(script, {StepKind::Type, control, value, false}, std::string(word) + " " + value);
+}
+
+void SetHanging(DialogScript& script, bool on) {
+    Add(script, {StepKind::SetCheck, IDC_HANGING_ON, "", on},
+        std::string(kWordHanging) + " " + (on ? kWordOn : kWordOff));
+}
+
+int AlignButton(AlignType align) {
+    switch (align) {
+        case AlignType::Right: return IDC_ALIGN_RIGHT;
+        case AlignType::Center: return IDC_ALIGN_CENTER;
+        case AlignType::Left: break;
+    }
+    return IDC_ALIGN_LEFT;
+}
+
+void Align(DialogScript& script, AlignType align) {
+    Add(script, {StepKind::Press, AlignButton(align), "", false}, std::string(kWordAlign) + " " + AlignWord(align));
+}
 
 }  // namespace
 
-std::vector<std::string> NumberPromptLines(const DialogAnswers& answers) {
-    if (answers.Cancel) return {"cancel"};
-    if (answers.Number) return {*answers.Number};
-    return {};
+DialogScript NumberPromptScript(const std::string& caption, const DialogAnswers& answers) {
+    DialogScript script{caption, {}, {}};
+    if (answers.Cancel) {
+        Press(script, IDC_CANCEL, kWordCancel);
+    } else if (answers.Number) {
+        // One typed line is both: the console form presses OK on its own.
+        script.Steps = {{StepKind::Type, IDC_NUMBER, *answers.Number, false}, {StepKind::Press, IDC_OK, "", false}};
+        script.Lines = {*answers.Number};
+    }
+    return script;
 }
 
-std::vector<std::string> OptionsFormLines(const DialogAnswers& answers, std::int32_t storedAlign, bool reformat) {
-    std::vector<std::string> lines;
-    std::int32_t align = ShownAlign(storedAlign);
+DialogScript OptionsFormScript(const std::string& caption, const DialogAnswers& answers, AlignType shown,
+                               bool reformat) {
+    DialogScript script{caption, {}, {}};
+    AlignType align = shown;
     // The check box and its field answer only under Left alignment.
-    if ((answers.HangingIndent || answers.NoHangingIndent) && align != 1) {
-        lines.push_back("align left");
-        align = 1;
+    if ((answers.HangingIndent || answers.NoHangingIndent) && align != AlignType::Left) {
+        Align(script, AlignType::Left);
+        align = AlignType::Left;
     }
     if (answers.HangingIndent) {
-        lines.push_back("hanging on");
-        lines.push_back("hanging " + *answers.HangingIndent);
+        SetHanging(script, true);
+        Type(script, IDC_HANGING_INDENT, kWordHanging, *answers.HangingIndent);
     }
-    if (answers.NoHangingIndent) lines.push_back("hanging off");
-    if (answers.LeftMargin) lines.push_back("left " + *answers.LeftMargin);
-    if (answers.RightMargin) lines.push_back("right " + *answers.RightMargin);
-    const std::int32_t wanted = answers.AlignType.value_or(ShownAlign(storedAlign));
-    if (wanted != align) lines.push_back(std::string("align ") + AlignWord(wanted));
-    if (answers.Save) lines.push_back("save");
-    lines.push_back(reformat && !answers.Cancel ? "reformat" : "close");
-    return lines;
+    if (answers.NoHangingIndent) SetHanging(script, false);
+    if (answers.LeftMargin) Type(script, IDC_LEFT_MARGIN, kWordLeftMargin, *answers.LeftMargin);
+    if (answers.RightMargin) Type(script, IDC_RIGHT_MARGIN, kWordRightMargin, *answers.RightMargin);
+    const AlignType wanted = answers.Align.value_or(shown);
+    if (wanted != align) Align(script, wanted);
+    if (answers.Save) Press(script, IDC_SAVE, kWordSave);
+    if (reformat && !answers.Cancel)
+        Press(script, IDC_REFORMAT, kWordReformat);
+    else
+        Press(script, IDC_CLOSE, kWordClose);
+    return script;
 }
 
 }  // namespace tidewick::host

@@ -1,40 +1,57 @@
-// The answers of the command line as the lines a person would type into the
-// module's dialogs (the typed form of ui/form_commands.h), and the running of
-// a translation while those lines answer its dialog.
+// The answers of the command line as what a person does with the module's
+// dialogs, and the running of a translation while they answer its dialog.
+// Each answer is kept twice, built side by side: as steps on the controls of
+// the Windows dialogs, and as the lines typed on the native module's console
+// forms (their words in interface/dialog_text.h).
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "host/command_line.h"
 #include "host/plugin_module.h"
+#include "interface/catalogue.h"
 
 namespace tidewick::host {
 
+enum class StepKind {
+    Type,      // replace Control's text with Text
+    Press,     // click Control
+    SetCheck,  // click Control unless its check mark already equals Checked
+};
+
+struct DialogStep {
+    StepKind Kind;
+    int Control;
+    std::string Text;
+    bool Checked = false;
+};
+
 struct DialogScript {
-    std::string Caption;  // the dialog's caption once it has opened
-    bool Options = false; // options form commands; otherwise number prompt answers
-    std::vector<std::string> Lines;
+    std::string Caption;             // the dialog's caption once it has opened
+    std::vector<DialogStep> Steps;   // on the Windows dialog's controls
+    std::vector<std::string> Lines;  // the same, typed on a console form
 };
 
 // The number prompt's answers: the number typed, then OK; or Cancel.
-//   --number 4  -> {"4"}        --cancel -> {"cancel"}
-std::vector<std::string> NumberPromptLines(const DialogAnswers& answers);
+//   --number 4  -> Lines {"4"}, Steps {Type IDC_NUMBER "4", Press IDC_OK}
+//   --cancel    -> Lines {"cancel"}, Steps {Press IDC_CANCEL}
+DialogScript NumberPromptScript(const std::string& caption, const DialogAnswers& answers);
 
-// The options dialog's commands, in the order a person would click: Left
+// The options dialog's answers, in the order a person would click: Left
 // first when the hanging indent is to change under another alignment, the
-// check box and the fields, the alignment asked for (or the one the dialog
-// opened with, storedAlign as its settings key holds it), Save, and last
-// Reformat (reformat) or Close.
-//   --left-margin 4 --align center, reformat -> {"left 4", "align center", "reformat"}
-std::vector<std::string> OptionsFormLines(const DialogAnswers& answers, std::int32_t storedAlign, bool reformat);
+// check box and the fields, the alignment asked for (when it is not the one
+// the dialog opened with, shown), Save, and last Reformat (reformat) or Close.
+//   --left-margin 4 --align center, reformat
+//       -> Lines {"left 4", "align center", "reformat"}
+DialogScript OptionsFormScript(const std::string& caption, const DialogAnswers& answers, AlignType shown,
+                               bool reformat);
 
-// Runs call, an export call that shows one dialog, while script answers it
-// as typed lines and pressed buttons. The dialog's validation messages go to
-// standard error as "tidewick.dll: TEXT". When the lines are used up and the
-// dialog is still open, the window system's close request ends it.
+// Runs call, an export call that shows one dialog, while script answers it.
+// The dialog's validation messages go to standard error as
+// "tidewick.dll: TEXT". When the answers are used up and the dialog is still
+// open, the window system's close request ends it.
 void RunAnswered(PluginModule& module, const DialogScript& script, const std::function<void()>& call);
 
 // True when a dialog can be shown to a person: a terminal for the native

@@ -5,44 +5,36 @@
 // file and the reason.
 #include <climits>
 #include <cstdint>
-#include <optional>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <csignal>
-#endif
-
 #include "host/command_line.h"
 #include "host/dialog_script.h"
 #include "host/names.h"
+#include "host/platform.h"
 #include "host/plugin_host.h"
 #include "host/settings_check.h"
 #include "host/streams.h"
 #include "host/temp_files.h"
-#include "plugin/driver.h"
+#include "interface/catalogue.h"
+#include "interface/dialog_text.h"
+#include "interface/settings_keys.h"
+#include "interface/version.h"
+#include "settings/field_text.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
-#include "ui/number_prompt.h"
-#include "ui/options_form.h"
-#include "ui/read_back.h"
 
 namespace fs = std::filesystem;
 using namespace tidewick;
 using namespace tidewick::host;
 
 namespace {
-
-constexpr char kHostVersion[] = "1.1";
 
 void Say(const std::string& message) { std::fprintf(stderr, "tidewick: %s\n", message.c_str()); }
 
@@ -62,18 +54,6 @@ int Print(const std::string& text) {
     return kExitHostIo;
 }
 
-std::string DefaultConfigDir() {
-#ifdef _WIN32
-    const char* base = std::getenv("APPDATA");
-    return std::string(base != nullptr ? base : ".") + "\\Tidewick";
-#else
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0')
-        return std::string(xdg) + "/tidewick";
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : ".") + "/.config/tidewick";
-#endif
-}
-
 // The module beside this program, as the build leaves it, or where the
 // install puts it.
 std::string DefaultPluginPath() {
@@ -84,8 +64,8 @@ std::string DefaultPluginPath() {
 }
 
 TranslatorDialog DialogOf(std::int32_t id) {
-    if (id == 1) return TranslatorDialog::Options;
-    return PromptModeFor(id) ? TranslatorDialog::Number : TranslatorDialog::None;
+    const TranslatorRow* row = FindTranslator(id);
+    return row != nullptr ? row->Dialog : TranslatorDialog::None;
 }
 
 std::string DescribeResult(std::int32_t result) {
@@ -106,44 +86,49 @@ int List(const PluginHost& host) {
 
 int Version(const PluginHost& host) {
     const std::string fileVersion = host.Module().FileVersion();
-    return Print(std::string("tidewick ") + kHostVersion + "\n" +
+    return Print(std::string("tidewick ") + TIDEWICK_VERSION_TEXT + "\n" +
                  "module: " + host.Module().Path() + "\n" +
                  "interface version: " + std::to_string(host.InterfaceVersion()) + "\n" +
                  "module version: " + (fileVersion.empty() ? "unknown" : fileVersion) + "\n");
 }
 
 // The alignment the options dialog opens with, as it reads it.
-std::int32_t StoredAlign(const std::string& configDir) {
-    return ReadIntSetting(kSettingsSection, "AlignType", 1, SettingsFile(configDir));
+AlignType ShownAlign(const std::string& configDir) {
+    return AlignTypeOf(
+        ReadIntSetting(kSettingsSection, kAlignTypeKey, AlignTypeValue(kDialogAlignType), SettingsFile(configDir)));
 }
 
-// The typed answers for the dialog translator id shows; nothing when the
-// command line gave none, and the dialog asks the user.
+// The answers for the dialog translator id shows; nothing when the command
+// line gave none, and the dialog asks the user.
 std::optional<DialogScript> ScriptFor(std::int32_t id, const CommandLine& line, const std::string& configDir) {
     if (!line.HasAnswers()) return std::nullopt;
-    if (id == 1)
-        return DialogScript{kOnTheFlyCaption, true, OptionsFormLines(line.Answers, StoredAlign(configDir), true)};
-    if (const auto mode = PromptModeFor(id)) return DialogScript{PromptText(*mode).Caption, false,
-                                                                 NumberPromptLines(line.Answers)};
-    return std::nullopt;
+    const TranslatorRow* row = FindTranslator(id);
+    if (row == nullptr || row->Dialog == TranslatorDialog::None) return std::nullopt;
+    if (row->Dialog == TranslatorDialog::Options)
+        return OptionsFormScript(kOnTheFlyCaption, line.Answers, ShownAlign(configDir), true);
+    return NumberPromptScript(PromptText(row->Prompt).Caption, line.Answers);
 }
 
 // Why a dialog without answers could not ask, and what to give instead.
 std::string NoOneToAsk(TranslatorDialog dialog) {
-#ifdef _WIN32
-    const std::string missing = "no display to show the dialog on";
-#else
-    const std::string missing = "no terminal to ask on";
-#endif
-    return missing + (dialog == TranslatorDialog::Number
-                          ? "; give the number with --number N"
-                          : "; give the options with --left-margin, --right-margin, --hanging-indent, --align");
+    return std::string(NoOneToAskReason()) +
+           (dialog == TranslatorDialog::Number
+                ? "; give the number with --number N"
+                : "; give the options with --left-margin, --right-margin, --hanging-indent, --align");
 }
 
-int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
-    const std::string configDir = line.ConfigDir.value_or(DefaultConfigDir());
-    PluginHost host(std::move(module), configDir);
+// The configuration directory, created when it is missing; 0, or the exit
+// status after the message.
+int PrepareConfigDir(const std::string& configDir) {
+    std::error_code ec;
+    fs::create_directories(configDir, ec);
+    if (!ec) return 0;
+    Say("cannot create the configuration directory " + configDir + ": " + ec.message());
+    return kExitHostIo;
+}
 
+// The translator the command line names, or the usage error's exit status.
+int ChooseTranslator(const PluginHost& host, const CommandLine& line, Translator& chosen) {
     const std::string& wanted = line.Operands[0];
     const std::vector<Translator> translators = host.Translators();
     const auto translator = MatchTranslator(translators, wanted);
@@ -156,90 +141,128 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     }
     if (const std::string error = CheckOptionsFor(line, DialogOf(translator->Id), translator->Name); !error.empty())
         return UsageError(error);
+    chosen = *translator;
+    return 0;
+}
 
-    const std::string& inputPath = line.Operands[1];
-    const std::string outputPath = line.Operands.size() > 2 ? line.Operands[2] : "-";
-    // The text passes through the host a piece at a time, so that the host
-    // never holds more of it than the module does.
+// The files of one run in the host's private directory.
+struct RunFiles {
+    std::unique_ptr<TempDir> Temp;
+    std::string Received;      // the input as it came
+    std::string ModuleInput;   // the input as the module reads it: Received, or a CR LF copy of it
+    std::string ModuleOutput;  // what the module writes
+    bool UnixText = false;     // the input held no CR
+};
+
+// Copies the input (a file, or standard input for "-") into the private
+// directory a piece at a time, so that the host never holds more of the text
+// than the module does.
+int ReceiveInput(const std::string& inputPath, RunFiles& files) {
     std::string reason, error;
     std::FILE* in = OpenForReading(inputPath, reason);
     if (in == nullptr) {
         Say(DisplayName(inputPath, false) + ": " + reason);
         return inputPath == "-" ? kExitHostIo : ResultFileError;
     }
-    std::unique_ptr<TempDir> temp = TempDir::Create(error);
-    const std::string received = temp ? temp->AddFile("received.txt", "", error) : "";
-    if (received.empty()) {
+    files.Temp = TempDir::Create(error);
+    files.Received = files.Temp ? files.Temp->AddFile("received.txt", error) : "";
+    if (files.Received.empty()) {
         CloseReading(in, inputPath);
         Say(error);
         return kExitHostIo;
     }
     CopyFacts facts;
     bool readFailed = false;
-    const bool copied = CopyStream(in, received, LineEndChange::None, facts, readFailed, reason);
+    const bool copied = CopyStream(in, files.Received, LineEndChange::None, facts, readFailed, reason);
     CloseReading(in, inputPath);
     if (!copied) {
-        Say((readFailed ? DisplayName(inputPath, false) : received) + ": " + reason);
+        Say((readFailed ? DisplayName(inputPath, false) : files.Received) + ": " + reason);
         return readFailed && inputPath != "-" ? ResultFileError : kExitHostIo;
     }
     if (facts.FirstNul >= 0)
         Warn(DisplayName(inputPath, false) + ": a NUL byte at offset " + std::to_string(facts.FirstNul) +
              "; the module translates only the text before it");
+    files.UnixText = !facts.HasCr;
+    return 0;
+}
 
-    std::error_code ec;
-    fs::create_directories(configDir, ec);
-    if (ec) {
-        Say("cannot create the configuration directory " + configDir + ": " + ec.message());
-        return kExitHostIo;
-    }
-    for (const std::string& warning : SettingsWarnings(translator->Id, SettingsFile(configDir))) Warn(warning);
-
-    // The module gets the text as the mail program would hand it over: with
-    // CR LF line ends, in a file of its own that no one else can reach.
-    const bool unixText = !facts.HasCr;
-    std::string moduleInput = received;
-    if (unixText) {
-        moduleInput = temp->AddFile("input.txt", "", error);
-        std::FILE* raw = moduleInput.empty() ? nullptr : OpenForReading(received, error);
-        CopyFacts again;
-        if (raw == nullptr || !CopyStream(raw, moduleInput, LineEndChange::LfToCrLf, again, readFailed, reason)) {
-            CloseReading(raw, received);
-            Say(raw == nullptr ? error : moduleInput + ": " + reason);
+// The files the module reads and writes: the text as the mail program would
+// hand it over, with CR LF line ends, in a file of its own that no one else
+// can reach, and an empty file for the result.
+int PrepareModuleFiles(RunFiles& files) {
+    std::string reason, error;
+    files.ModuleInput = files.Received;
+    if (files.UnixText) {
+        files.ModuleInput = files.Temp->AddFile("input.txt", error);
+        std::FILE* raw = files.ModuleInput.empty() ? nullptr : OpenForReading(files.Received, error);
+        CopyFacts ignored;
+        bool readFailed = false;
+        if (raw == nullptr ||
+            !CopyStream(raw, files.ModuleInput, LineEndChange::LfToCrLf, ignored, readFailed, reason)) {
+            CloseReading(raw, files.Received);
+            Say(raw == nullptr ? error : files.ModuleInput + ": " + reason);
             return kExitHostIo;
         }
-        CloseReading(raw, received);
+        CloseReading(raw, files.Received);
     }
-    const std::string moduleOutput = temp->AddFile("output.txt", "", error);
-    if (moduleOutput.empty()) {
+    files.ModuleOutput = files.Temp->AddFile("output.txt", error);
+    if (files.ModuleOutput.empty()) {
         Say(error);
         return kExitHostIo;
     }
+    return 0;
+}
 
-    const std::optional<DialogScript> script = ScriptFor(translator->Id, line, configDir);
+// Runs the translator through the module, its dialog answered from the
+// command line when answers were given; 0, or the module's result code.
+int Translate(PluginHost& host, const Translator& translator, const CommandLine& line, const std::string& configDir,
+              const RunFiles& files) {
+    std::string error;
+    const std::optional<DialogScript> script = ScriptFor(translator.Id, line, configDir);
     const std::int32_t result =
-        host.Translate(translator->Id, moduleInput, moduleOutput, script ? &*script : nullptr, error);
-    if (result == ResultCancelled && !script && DialogOf(translator->Id) != TranslatorDialog::None &&
-        !CanAskInteractively())
-        error = NoOneToAsk(DialogOf(translator->Id));
-    if (result != ResultOk) {
-        Say(translator->Name + " " + DescribeResult(result) + (error.empty() ? "" : ": " + error));
-        return result;
-    }
+        host.Translate(translator.Id, files.ModuleInput, files.ModuleOutput, script ? &*script : nullptr, error);
+    if (result == ResultOk) return 0;
+    const TranslatorDialog dialog = DialogOf(translator.Id);
+    if (result == ResultCancelled && !script && dialog != TranslatorDialog::None && !CanAskInteractively())
+        error = NoOneToAsk(dialog);
+    Say(translator.Name + " " + DescribeResult(result) + (error.empty() ? "" : ": " + error));
+    return result;
+}
 
-    std::FILE* resultFile = OpenForReading(moduleOutput, reason);
-    if (resultFile == nullptr) {
-        Say(moduleOutput + ": " + reason);
+// Copies the module's result to the output (a file, or standard output for
+// "-"), with LF line ends again for a Unix text unless --crlf.
+int DeliverOutput(const RunFiles& files, const CommandLine& line) {
+    const std::string outputPath = line.Operands.size() > 2 ? line.Operands[2] : "-";
+    std::string reason;
+    std::FILE* result = OpenForReading(files.ModuleOutput, reason);
+    if (result == nullptr) {
+        Say(files.ModuleOutput + ": " + reason);
         return kExitHostIo;
     }
-    const LineEndChange change = unixText && !line.Crlf ? LineEndChange::CrLfToLf : LineEndChange::None;
+    const LineEndChange change = files.UnixText && !line.Crlf ? LineEndChange::CrLfToLf : LineEndChange::None;
     CopyFacts ignored;
-    const bool written = CopyStream(resultFile, outputPath, change, ignored, readFailed, reason);
-    CloseReading(resultFile, moduleOutput);
+    bool readFailed = false;
+    const bool written = CopyStream(result, outputPath, change, ignored, readFailed, reason);
+    CloseReading(result, files.ModuleOutput);
     if (!written) {
-        Say((readFailed ? moduleOutput : DisplayName(outputPath, true)) + ": " + reason);
+        Say((readFailed ? files.ModuleOutput : DisplayName(outputPath, true)) + ": " + reason);
         return kExitHostIo;
     }
     return 0;
+}
+
+int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
+    const std::string configDir = line.ConfigDir.value_or(DefaultConfigDir());
+    PluginHost host(std::move(module), configDir);
+    Translator translator{};
+    RunFiles files;
+    if (const int status = ChooseTranslator(host, line, translator)) return status;
+    if (const int status = ReceiveInput(line.Operands[1], files)) return status;
+    if (const int status = PrepareConfigDir(configDir)) return status;
+    for (const std::string& warning : SettingsWarnings(translator.Id, SettingsFile(configDir))) Warn(warning);
+    if (const int status = PrepareModuleFiles(files)) return status;
+    if (const int status = Translate(host, translator, line, configDir, files)) return status;
+    return DeliverOutput(files, line);
 }
 
 // The nine settings keys as the module reads them, each with the default
@@ -250,15 +273,15 @@ int ShowSettings(const std::string& configDir) {
         const char* Absent;
     };
     const Key keys[] = {
-        {"LeftMargin", "0"},
-        {"RightMargin", "78 for the translators, 72 in the options dialog"},
-        {"HangingIndent", "0"},
-        {"HI", "0"},
-        {"AlignType", "1"},
-        {"AddIndentsLast", "0"},
-        {"RemoveIndentsLast", "0"},
-        {"NumberLinesLast", "0"},
-        {"Spaces1Tab", "0"},
+        {kLeftMarginKey, "0"},
+        {kRightMarginKey, "78 for the translators, 72 in the options dialog"},
+        {kHangingIndentKey, "0"},
+        {kHangingOnKey, "0"},
+        {kAlignTypeKey, "1"},
+        {kAddIndentsKey, "0"},
+        {kRemoveIndentsKey, "0"},
+        {kNumberLinesKey, "0"},
+        {kTabWidthKey, "0"},
     };
     const std::string path = SettingsFile(configDir);
     const std::string unread = ProfileUnreadReason(path);
@@ -291,21 +314,16 @@ bool StoredAsAsked(const DialogAnswers& answers, const std::string& configDir) {
                ReadIntSetting(kSettingsSection, key, -1, path) == parsed.Value;
     };
     const bool aligned =
-        !answers.AlignType || ReadIntSetting(kSettingsSection, "AlignType", 0, path) == *answers.AlignType;
-    const std::int32_t hi = ReadIntSetting(kSettingsSection, "HI", -1, path);
+        !answers.Align || ReadIntSetting(kSettingsSection, kAlignTypeKey, 0, path) == AlignTypeValue(*answers.Align);
+    const std::int32_t hi = ReadIntSetting(kSettingsSection, kHangingOnKey, -1, path);
     const bool hanging = (!answers.HangingIndent || hi == 1) && (!answers.NoHangingIndent || hi == 0);
-    return holds("LeftMargin", answers.LeftMargin) && holds("RightMargin", answers.RightMargin) &&
-           holds("HangingIndent", answers.HangingIndent) && aligned && hanging;
+    return holds(kLeftMarginKey, answers.LeftMargin) && holds(kRightMarginKey, answers.RightMargin) &&
+           holds(kHangingIndentKey, answers.HangingIndent) && aligned && hanging;
 }
 
 int Config(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     const std::string configDir = line.ConfigDir.value_or(DefaultConfigDir());
-    std::error_code ec;
-    fs::create_directories(configDir, ec);
-    if (ec) {
-        Say("cannot create the configuration directory " + configDir + ": " + ec.message());
-        return kExitHostIo;
-    }
+    if (const int status = PrepareConfigDir(configDir)) return status;
     if (line.Show) return ShowSettings(configDir);
     if (const std::optional<std::string> unread = UnreadSettingsWarning(SettingsFile(configDir))) Warn(*unread);
     PluginHost host(std::move(module), configDir);
@@ -318,7 +336,7 @@ int Config(const CommandLine& line, std::unique_ptr<PluginModule> module) {
         return 0;
     }
     if (!line.Answers.Save && !line.Answers.Cancel) Warn("nothing is stored without --save");
-    const DialogScript script{kConfigureCaption, true, OptionsFormLines(line.Answers, StoredAlign(configDir), false)};
+    const DialogScript script = OptionsFormScript(kConfigureCaption, line.Answers, ShownAlign(configDir), false);
     host.Configure(&script);
     if (line.Answers.Save && !line.Answers.Cancel && !StoredAsAsked(line.Answers, configDir)) {
         Say("the options dialog did not store the options as given");
@@ -360,14 +378,7 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
-#else
-    // A reader of standard output that goes away is a write error, reported
-    // and cleaned up after like any other, not a silent death.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    PrepareStandardStreams();
     try {
         return Main(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {

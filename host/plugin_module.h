@@ -4,8 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "plugin/exports.h"
-#include "ui/native_ui.h"
+#include "interface/ems_exports.h"
 
 namespace tidewick {
 
@@ -32,10 +31,9 @@ public:
     // The path the module was loaded from.
     const std::string& Path() const { return path_; }
 
-    // The module file's own version: the file version of its version
-    // resource on Windows ("1.1.0.0"), elsewhere the version in the name of
-    // the file that path leads to (libtidewick.so.1.1.0 gives "1.1.0").
-    // Empty when it has none.
+    // The module file's own version, as host::LibraryFileVersion reads it:
+    // "1.1.0.0" from the DLL's version resource, "1.1.0" from the name
+    // libtidewick.so.1.1.0. Empty when it has none.
     std::string FileVersion() const;
 
 private:
@@ -49,5 +47,6 @@ const char* ModuleFileName();
 
 // The directory of the running program, with a trailing separator.
 std::string ProgramDirectory();
+// Both defined in the host's platform files.
 
 }  // namespace tidewick

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "plugin/driver.h"
+#include "interface/catalogue.h"
+#include "interface/settings_keys.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
 
@@ -29,6 +30,13 @@ bool IsPlainInteger(const std::string& text) {
     return i == text.size() && value >= INT32_MIN && value <= INT32_MAX;
 }
 
+// The reflows that read the margins from the settings file for every run.
+bool ReadsStoredMargins(std::int32_t id) {
+    return id == static_cast<std::int32_t>(Operation::AlignLeft) ||
+           id == static_cast<std::int32_t>(Operation::AlignRight) ||
+           id == static_cast<std::int32_t>(Operation::AlignCenter);
+}
+
 }  // namespace
 
 std::optional<std::string> UnreadSettingsWarning(const std::string& path) {
@@ -38,12 +46,14 @@ std::optional<std::string> UnreadSettingsWarning(const std::string& path) {
 }
 
 std::vector<std::string> SettingsWarnings(std::int32_t id, const std::string& path) {
-    if ((id >= 1 && id <= 4) || PromptModeFor(id)) {
+    const TranslatorRow* row = FindTranslator(id);
+    const bool readsSettings = row != nullptr && (row->Dialog != TranslatorDialog::None || ReadsStoredMargins(id));
+    if (readsSettings) {
         if (std::optional<std::string> unread = UnreadSettingsWarning(path)) return {*unread};
     }
     std::vector<const char*> keys;
-    if (id >= 2 && id <= 4) keys = {"LeftMargin", "RightMargin", "HangingIndent", "HI"};
-    if (id == 1) keys = {"AlignType", "HI", "RightMargin", "LeftMargin", "HangingIndent"};
+    if (ReadsStoredMargins(id)) keys = {kLeftMarginKey, kRightMarginKey, kHangingIndentKey, kHangingOnKey};
+    if (id == kReformatParagraph) keys = {kAlignTypeKey, kHangingOnKey, kRightMarginKey, kLeftMarginKey, kHangingIndentKey};
 
     std::vector<std::string> warnings;
     for (const char* key : keys) {
@@ -52,12 +62,11 @@ std::vector<std::string> SettingsWarnings(std::int32_t id, const std::string& pa
         warnings.push_back(path + ": " + key + "=" + text + " does not read as an integer; the module takes " +
                            std::to_string(SettingTextToInt(text)));
     }
-    if (id >= 2 && id <= 4) {
-        const Margins used = LoadFormatting(path);  // the module's own reading and check
-        const std::int32_t left = ReadIntSetting(kSettingsSection, "LeftMargin", 0, path);
-        const std::int32_t right = ReadIntSetting(kSettingsSection, "RightMargin", kDriverRightMargin, path);
-        const std::int32_t hanging = ReadIntSetting(kSettingsSection, "HangingIndent", 0, path);
-        if (used.Left != left || used.Right != right || used.Hanging != hanging) {
+    if (ReadsStoredMargins(id)) {
+        const std::int32_t left = ReadIntSetting(kSettingsSection, kLeftMarginKey, 0, path);
+        const std::int32_t right = ReadIntSetting(kSettingsSection, kRightMarginKey, kDriverRightMargin, path);
+        const std::int32_t hanging = ReadIntSetting(kSettingsSection, kHangingIndentKey, 0, path);
+        if (!MarginsAgree(left, right, hanging)) {
             const bool belowLeft = right <= left;
             warnings.push_back(path + ": RightMargin " + std::to_string(right) + " is not greater than " +
                                (belowLeft ? "LeftMargin " + std::to_string(left)

@@ -1,11 +1,11 @@
 // A private directory for the copies of the standard streams, removed with
 // its files on every way out: normal return, exception, and natively the
-// signals that end a program from the terminal.
+// signals that end a program from the terminal. One implementation per
+// platform: temp_files_win32.cpp, temp_files_posix.cpp.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tidewick::host {
@@ -22,10 +22,10 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    // Creates the file name in this directory, exclusively (an existing file
-    // or link is never opened), writes bytes and closes it. Its full path, or
-    // empty with error.
-    std::string AddFile(const char* name, std::string_view bytes, std::string& error);
+    // Creates the empty file name in this directory, exclusively (an existing
+    // file or link is never opened), and closes it. Its full path, or empty
+    // with error.
+    std::string AddFile(const char* name, std::string& error);
 
     const std::string& Path() const { return path_; }
 

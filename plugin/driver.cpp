@@ -6,7 +6,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "plugin/catalogue.h"
+#include "interface/catalogue.h"
+#include "interface/settings_keys.h"
 #include "plugin/input_file.h"
 #include "settings/settings.h"
 #include "transforms/align.h"
@@ -16,7 +17,7 @@
 namespace tidewick {
 
 Margins CheckMargins(Margins m) {
-    if (m.Right <= m.Left || m.Right <= m.Hanging) {
+    if (!MarginsAgree(m.Left, m.Right, m.Hanging)) {
         m.Left = 0;
         m.Hanging = 0;
         m.Right = kDriverRightMargin;
@@ -26,11 +27,11 @@ Margins CheckMargins(Margins m) {
 
 Margins LoadFormatting(const std::string& settingsPath) {
     Margins m{};
-    m.Left = ReadIntSetting(kSettingsSection, "LeftMargin", 0, settingsPath);
-    m.Right = ReadIntSetting(kSettingsSection, "RightMargin", kDriverRightMargin, settingsPath);
-    m.Hanging = ReadIntSetting(kSettingsSection, "HangingIndent", 0, settingsPath);
+    m.Left = ReadIntSetting(kSettingsSection, kLeftMarginKey, 0, settingsPath);
+    m.Right = ReadIntSetting(kSettingsSection, kRightMarginKey, kDriverRightMargin, settingsPath);
+    m.Hanging = ReadIntSetting(kSettingsSection, kHangingIndentKey, 0, settingsPath);
     m = CheckMargins(m);
-    m.HangOn = ReadIntSetting(kSettingsSection, "HI", 0, settingsPath) == 1;
+    m.HangOn = ReadIntSetting(kSettingsSection, kHangingOnKey, 0, settingsPath) == 1;
     return m;
 }
 
@@ -90,51 +91,29 @@ InputStatus ReadInputText(const char* fileName, std::string& text) {
     return InputStatus::Ok;
 }
 
-OutputStatus WriteOutputText(const char* fileName, std::string_view text) {
-    std::FILE* file = std::fopen(fileName, "wb");
-    if (file == nullptr) return OutputStatus::OpenFailed;
-
-    bool ok = true;
-    std::size_t start = 0;
-    while (ok && start < text.size()) {
-        const std::size_t lf = text.find('\n', start);
-        const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-        ok = std::fwrite(text.data() + start, 1, end - start, file) == end - start;
-        if (ok && lf != std::string_view::npos) ok = std::fwrite("\r\n", 1, 2, file) == 2;
-        start = end + 1;
-    }
-    if (std::fflush(file) != 0) ok = false;
-    if (std::fclose(file) != 0) ok = false;
-    return ok ? OutputStatus::Ok : OutputStatus::WriteFailed;
-}
-
 std::optional<NumberPromptMode> PromptModeFor(std::int32_t operation) {
-    switch (operation) {
-        case 6: return NumberPromptMode::TabsToSpaces;
-        case 7: return NumberPromptMode::SpacesToTabs;
-        case 11: return NumberPromptMode::AddIndents;
-        case 12: return NumberPromptMode::RemoveIndents;
-        case 14: return NumberPromptMode::NumberLines;
-        default: return std::nullopt;
-    }
+    // An operation is the id of the translator that runs it alone.
+    const TranslatorRow* row = operation != kReformatParagraph ? FindTranslator(operation) : nullptr;
+    if (row == nullptr || row->Dialog != TranslatorDialog::Number) return std::nullopt;
+    return row->Prompt;
 }
 
 bool StreamOperation(std::int32_t operation, std::string_view text, const Margins& m, std::int32_t number,
                      const CodePageConversion& codePages, TextSink& out) {
-    switch (operation) {
-        case 2: AlignLeft(text, m, out); break;
-        case 3: AlignRight(text, m.Left, m.Right, out); break;
-        case 4: AlignCenter(text, m.Left, m.Right, out); break;
-        case 5: FillParagraph(text, out); break;
-        case 6: TabsToSpaces(text, number, out); break;
-        case 7: SpacesToTabs(text, number, out); break;
-        case 8: TrimTrailingSpaces(text, out); break;
-        case 9: OemTextToAnsi(text, codePages, out); break;
-        case 10: AnsiTextToOem(text, codePages, out); break;
-        case 11: AddIndents(text, number, out); break;
-        case 12: RemoveIndents(text, number, out); break;
-        case 13: InsertBullets(text, out); break;
-        case 14: NumberLines(text, number, out); break;
+    switch (static_cast<Operation>(operation)) {
+        case Operation::AlignLeft: AlignLeft(text, m, out); break;
+        case Operation::AlignRight: AlignRight(text, m.Left, m.Right, out); break;
+        case Operation::AlignCenter: AlignCenter(text, m.Left, m.Right, out); break;
+        case Operation::FillParagraph: FillParagraph(text, out); break;
+        case Operation::TabsToSpaces: TabsToSpaces(text, number, out); break;
+        case Operation::SpacesToTabs: SpacesToTabs(text, number, out); break;
+        case Operation::TrimTrailingSpaces: TrimTrailingSpaces(text, out); break;
+        case Operation::OemTextToAnsi: OemTextToAnsi(text, codePages, out); break;
+        case Operation::AnsiTextToOem: AnsiTextToOem(text, codePages, out); break;
+        case Operation::AddIndents: AddIndents(text, number, out); break;
+        case Operation::RemoveIndents: RemoveIndents(text, number, out); break;
+        case Operation::InsertBullets: InsertBullets(text, out); break;
+        case Operation::NumberLines: NumberLines(text, number, out); break;
         default: return false;
     }
     return true;
@@ -211,7 +190,7 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
     std::int32_t operation = FindTranslator(translatorId) != nullptr ? translatorId : 0;
     Margins margins = LoadFormatting(context.SettingsPath);
 
-    if (operation == 1) {
+    if (operation == kReformatParagraph) {
         if (context.Ui == nullptr) return ResultFailed;
         OptionsDialog dialog;
         dialog.SettingsPath = context.SettingsPath;
@@ -219,7 +198,7 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
         context.Ui->RunOptions(dialog);
         if (dialog.ReformatChosen == 0) return ResultCancelled;
         margins = CheckMargins({dialog.LeftMargin, dialog.RightMargin, dialog.HangingIndent, dialog.HI == 1});
-        operation = dialog.AlignType + 1;
+        operation = static_cast<std::int32_t>(ReflowFor(AlignTypeOf(dialog.AlignType)));
     }
     if (operation == 0) return ResultFailed;
 
@@ -234,7 +213,8 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
         number = dialog.Value;
     }
 
-    if (operation < 2 || operation > 14) return ResultFailed;
+    if (operation < static_cast<std::int32_t>(kFirstOperation) || operation > static_cast<std::int32_t>(kLastOperation))
+        return ResultFailed;
     switch (WriteOperationResult(outputName, operation, text, margins, number, *context.CodePages)) {
         case OutputStatus::OpenFailed:
             return ResultFailed;
@@ -244,7 +224,7 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
         case OutputStatus::Ok:
             break;
     }
-    output.Mime = MakeMimeInfo(kTextMimeType, kTextMimeSubtype, "1.0");
+    output.Mime = MakeMimeInfo(kTextMimeType, kTextMimeSubtype, kTextMimeVersion);
     return ResultOk;
 }
 

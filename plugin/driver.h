@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "interface/settings_keys.h"
 #include "plugin/records.h"
 #include "transforms/align.h"
 #include "transforms/codepage.h"
@@ -14,9 +15,6 @@
 #include "ui/dialogs.h"
 
 namespace tidewick {
-
-// The driver's own default; the options dialog offers 72.
-constexpr std::int32_t kDriverRightMargin = 78;
 
 // The formatting values travel as the reflow's Margins: of the stored HI
 // only whether it is exactly 1 matters, to the reflow and to the driver alike.
@@ -41,12 +39,6 @@ enum class InputStatus { Ok, OpenFailed, ReadFailed, OutOfMemory };
 InputStatus ReadInputText(const char* fileName, std::string& text);
 
 enum class OutputStatus { Ok, OpenFailed, WriteFailed };
-
-// Creates or empties the file and writes text with each LF as CR LF; a write,
-// flush or close error is WriteFailed. The translation itself streams its
-// result through the same step (TranslateFile); this form writes a whole
-// text.
-OutputStatus WriteOutputText(const char* fileName, std::string_view text);
 
 // The prompt that operation asks its number with, if any.
 std::optional<NumberPromptMode> PromptModeFor(std::int32_t operation);

@@ -1,12 +1,12 @@
 // Thin exports: check the pointers, forward to typed code, and let no
 // exception cross into the host.
-#include "plugin/exports.h"
+#include "interface/ems_exports.h"
 
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
-#include "plugin/catalogue.h"
+#include "interface/catalogue.h"
 #include "plugin/driver.h"
 #include "plugin/module_state.h"
 #include "plugin/platform.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "plugin/platform.h"
-#include "ui/win32_ui.h"
+#include "ui/dialogs_win32.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "settings/new_file.h"
-#include "transforms/text.h"
 
 namespace tidewick {
 
@@ -20,7 +19,7 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The profile functions' blanks: C's white space and ^Z, the DOS end of file,
 // which the settings' number conversion does not skip.
-bool IsBlank(char c) { return IsAsciiWhitespace(c) || c == '\x1A'; }
+bool IsBlank(char c) { return IsCSpace(c) || c == '\x1A'; }
 
 std::string_view TrimLeft(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);

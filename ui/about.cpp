@@ -1,11 +1,13 @@
 #include "ui/about.h"
 
+#include "interface/version.h"
+
 namespace tidewick {
 
 const char* AboutText() {
     return "Tidewick (Brisbow)\n"
            "EMS-API Plugin\n"
-           "Version 1.1\n"
+           "Version " TIDEWICK_VERSION_TEXT "\n"
            "by\n"
            "The Tidewick team <team@tidewick.example.org>\n"
            "\n"

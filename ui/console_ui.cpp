@@ -3,7 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "resources/resource_ids.h"
+#include "interface/dialog_text.h"
+#include "interface/resource_ids.h"
 #include "ui/memory_window.h"
 #include "ui/form_commands.h"
 #include "ui/number_prompt.h"
@@ -128,8 +129,7 @@ void ConsoleDialogs::RunOptions(OptionsDialog& dialog) {
 }
 
 void ConsoleDialogs::RunAbout() {
-    Print(out_, std::string("\nAbout Tidewick\n") + AboutText() +
-                    "If you find this program useful and want to make donations please follow the link bellow:\n  " +
+    Print(out_, std::string("\n") + kAboutCaption + "\n" + AboutText() + kDonationSentence + "\n  " +
                     kDonationAddress + "\n");
     for (;;) {
         Print(out_, "link opens it in a browser; Enter closes: ");

@@ -7,25 +7,19 @@
 #include <cstdint>
 #include <string>
 
+#include "interface/catalogue.h"
+
 namespace tidewick {
 
 struct OptionsDialog {
     std::string SettingsPath;
-    std::int32_t AlignType = 0;       // 1 left, 2 right, 3 center
+    std::int32_t AlignType = 0;       // as stored; after the dialog one of enum AlignType
     std::uint8_t OnTheFly = 0;        // 1: shown for "Reformat Paragraph..."; 0: configure
     std::uint8_t ReformatChosen = 0;  // 1: left with Reformat
     std::int32_t HI = 0;
     std::int32_t HangingIndent = 0;
     std::int32_t LeftMargin = 0;
     std::int32_t RightMargin = 0;
-};
-
-enum class NumberPromptMode : std::int32_t {
-    AddIndents = 1,
-    RemoveIndents = 2,
-    NumberLines = 3,
-    TabsToSpaces = 4,
-    SpacesToTabs = 5,
 };
 
 struct NumberDialog {

@@ -1,6 +1,7 @@
 #include "ui/form_commands.h"
 
-#include "resources/resource_ids.h"
+#include "interface/dialog_text.h"
+#include "interface/resource_ids.h"
 
 namespace tidewick {
 
@@ -20,21 +21,21 @@ struct Word {
 };
 
 const Word kButtons[] = {
-    {"reformat", FormActionKind::Press, IDC_REFORMAT}, {"save", FormActionKind::Press, IDC_SAVE},
-    {"close", FormActionKind::Press, IDC_CLOSE},       {"about", FormActionKind::Press, IDC_ABOUT},
-    {"help", FormActionKind::Help, 0},                 {"?", FormActionKind::Help, 0},
+    {kWordReformat, FormActionKind::Press, IDC_REFORMAT}, {kWordSave, FormActionKind::Press, IDC_SAVE},
+    {kWordClose, FormActionKind::Press, IDC_CLOSE},       {kWordAbout, FormActionKind::Press, IDC_ABOUT},
+    {kWordHelp, FormActionKind::Help, 0},                 {"?", FormActionKind::Help, 0},
 };
 
 const Word kAlignments[] = {
-    {"left", FormActionKind::Press, IDC_ALIGN_LEFT},
-    {"center", FormActionKind::Press, IDC_ALIGN_CENTER},
-    {"right", FormActionKind::Press, IDC_ALIGN_RIGHT},
+    {AlignWord(AlignType::Left), FormActionKind::Press, IDC_ALIGN_LEFT},
+    {AlignWord(AlignType::Center), FormActionKind::Press, IDC_ALIGN_CENTER},
+    {AlignWord(AlignType::Right), FormActionKind::Press, IDC_ALIGN_RIGHT},
 };
 
 const Word kFields[] = {
-    {"left", FormActionKind::TypeInto, IDC_LEFT_MARGIN},
-    {"right", FormActionKind::TypeInto, IDC_RIGHT_MARGIN},
-    {"hanging", FormActionKind::TypeInto, IDC_HANGING_INDENT},
+    {kWordLeftMargin, FormActionKind::TypeInto, IDC_LEFT_MARGIN},
+    {kWordRightMargin, FormActionKind::TypeInto, IDC_RIGHT_MARGIN},
+    {kWordHanging, FormActionKind::TypeInto, IDC_HANGING_INDENT},
 };
 
 FormAction Invalid(std::string text) { return {FormActionKind::Invalid, 0, std::move(text), false}; }
@@ -43,8 +44,8 @@ FormAction Invalid(std::string text) { return {FormActionKind::Invalid, 0, std::
 
 std::vector<FormAction> NumberPromptActions(std::string_view line) {
     const std::string_view answer = Trim(line);
-    if (answer == "cancel") return {{FormActionKind::Press, IDC_CANCEL, "", false}};
-    if (answer.empty() || answer == "ok") return {{FormActionKind::Press, IDC_OK, "", false}};
+    if (answer == kWordCancel) return {{FormActionKind::Press, IDC_CANCEL, "", false}};
+    if (answer.empty() || answer == kWordOk) return {{FormActionKind::Press, IDC_OK, "", false}};
     // Typed as it stands: the prompt's own read-back judges it.
     return {{FormActionKind::TypeInto, IDC_NUMBER, std::string(line), false},
             {FormActionKind::Press, IDC_OK, "", false}};
@@ -60,13 +61,13 @@ FormAction OptionsFormAction(std::string_view line) {
         for (const Word& w : kButtons)
             if (verb == w.Name) return {w.Kind, w.Control, "", false};
     }
-    if (verb == "align") {
+    if (verb == kWordAlign) {
         for (const Word& w : kAlignments)
             if (rest == w.Name) return {w.Kind, w.Control, "", false};
         return Invalid("align takes left, center or right");
     }
-    if (verb == "hanging" && (rest == "on" || rest == "off"))
-        return {FormActionKind::SetCheck, IDC_HANGING_ON, "", rest == "on"};
+    if (verb == kWordHanging && (rest == kWordOn || rest == kWordOff))
+        return {FormActionKind::SetCheck, IDC_HANGING_ON, "", rest == kWordOn};
     for (const Word& w : kFields) {
         if (verb != w.Name) continue;
         if (rest.empty()) return Invalid(std::string(verb) + " takes a number");

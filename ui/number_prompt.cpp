@@ -1,23 +1,10 @@
 #include "ui/number_prompt.h"
 
-#include "resources/resource_ids.h"
+#include "interface/resource_ids.h"
 #include "settings/settings.h"
 #include "ui/read_back.h"
 
 namespace tidewick {
-
-const NumberPromptText& PromptText(NumberPromptMode mode) {
-    static const NumberPromptText kTexts[] = {
-        {"Add Indents", "Number of spaces to indent each line:", "AddIndentsLast"},
-        {"Remove Indents", "Number of spaces to remove from each line:", "RemoveIndentsLast"},
-        {"Number Lines", "Start numbering from:", "NumberLinesLast"},
-        {"Tabs to Spaces (All)", "Number of Spaces in 1 Tab:", "Spaces1Tab"},
-        {"Spaces to Tabs (All)", "Number of Spaces in 1 Tab:", "Spaces1Tab"},
-    };
-    const auto index = static_cast<std::int32_t>(mode) - 1;
-    // Every caller passes a mode of the table; anything else gets the first.
-    return kTexts[index >= 0 && index < 5 ? index : 0];
-}
 
 void NumberPrompt::Open() {
     const NumberPromptText& text = PromptText(dialog_.Mode);

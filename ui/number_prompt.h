@@ -3,20 +3,11 @@
 // the settings file.
 #pragma once
 
+#include "interface/dialog_text.h"
 #include "ui/dialog_window.h"
 #include "ui/dialogs.h"
 
 namespace tidewick {
-
-struct NumberPromptText {
-    const char* Caption;
-    const char* Label;
-    const char* Key;  // in section "Settings"; absent means 0
-};
-
-// The caption, label and settings key of a prompt; both tab-width prompts
-// share "Spaces1Tab".
-const NumberPromptText& PromptText(NumberPromptMode mode);
 
 class NumberPrompt {
 public:

@@ -1,6 +1,6 @@
 #include "ui/options_form.h"
 
-#include "resources/resource_ids.h"
+#include "interface/resource_ids.h"
 #include "settings/settings.h"
 #include "ui/read_back.h"
 
@@ -21,23 +21,24 @@ void OptionsForm::Open() {
         window_.SetEnabled(IDC_REFORMAT, false);
     }
 
-    dialog_.AlignType = ReadIntSetting(kSettingsSection, "AlignType", 1, path);
-    const int aligned = dialog_.AlignType == 2   ? IDC_ALIGN_RIGHT
-                        : dialog_.AlignType == 3 ? IDC_ALIGN_CENTER
-                                                 : IDC_ALIGN_LEFT;
+    dialog_.AlignType = ReadIntSetting(kSettingsSection, kAlignTypeKey, AlignTypeValue(kDialogAlignType), path);
+    const AlignType shown = AlignTypeOf(dialog_.AlignType);
+    const int aligned = shown == AlignType::Right    ? IDC_ALIGN_RIGHT
+                        : shown == AlignType::Center ? IDC_ALIGN_CENTER
+                                                     : IDC_ALIGN_LEFT;
     for (int button : kAlignButtons) window_.SetChecked(button, button == aligned);
     const bool left = aligned == IDC_ALIGN_LEFT;
 
-    dialog_.HI = ReadIntSetting(kSettingsSection, "HI", 0, path);
+    dialog_.HI = ReadIntSetting(kSettingsSection, kHangingOnKey, 0, path);
     window_.SetChecked(IDC_HANGING_ON, dialog_.HI == 1);
     window_.SetEnabled(IDC_HANGING_ON, left);
     window_.SetEnabled(IDC_HANGING_INDENT, left && dialog_.HI == 1);
 
-    dialog_.RightMargin = ReadIntSetting(kSettingsSection, "RightMargin", kDialogRightMargin, path);
+    dialog_.RightMargin = ReadIntSetting(kSettingsSection, kRightMarginKey, kDialogRightMargin, path);
     window_.SetText(IDC_RIGHT_MARGIN, FieldText(dialog_.RightMargin));
-    dialog_.LeftMargin = ReadIntSetting(kSettingsSection, "LeftMargin", 0, path);
+    dialog_.LeftMargin = ReadIntSetting(kSettingsSection, kLeftMarginKey, 0, path);
     window_.SetText(IDC_LEFT_MARGIN, FieldText(dialog_.LeftMargin));
-    dialog_.HangingIndent = ReadIntSetting(kSettingsSection, "HangingIndent", 0, path);
+    dialog_.HangingIndent = ReadIntSetting(kSettingsSection, kHangingIndentKey, 0, path);
     window_.SetText(IDC_HANGING_INDENT, FieldText(dialog_.HangingIndent));
 
     window_.FocusAndSelectAll(IDC_LEFT_MARGIN);
@@ -93,17 +94,17 @@ void OptionsForm::ChooseAlignment(int button) {
     window_.SetEnabled(IDC_HANGING_INDENT, left && window_.IsChecked(IDC_HANGING_ON));
 }
 
-std::int32_t OptionsForm::CheckedAlignment() const {
-    if (window_.IsChecked(IDC_ALIGN_RIGHT)) return 2;
-    if (window_.IsChecked(IDC_ALIGN_CENTER)) return 3;
-    return 1;
+AlignType OptionsForm::CheckedAlignment() const {
+    if (window_.IsChecked(IDC_ALIGN_RIGHT)) return AlignType::Right;
+    if (window_.IsChecked(IDC_ALIGN_CENTER)) return AlignType::Center;
+    return AlignType::Left;
 }
 
 // The fields cannot change between the read-back and the closing step, so
 // the first result serves both and a bad field is reported once.
 void OptionsForm::Reformat() {
     const bool valid = ReadBackFields();
-    dialog_.AlignType = CheckedAlignment();
+    dialog_.AlignType = AlignTypeValue(CheckedAlignment());
     dialog_.HI = window_.IsChecked(IDC_HANGING_ON) ? 1 : 0;
     dialog_.ReformatChosen = 1;
     if (valid) window_.End();
@@ -114,13 +115,13 @@ void OptionsForm::Reformat() {
 void OptionsForm::Save() {
     const std::string& path = dialog_.SettingsPath;
     ReadBackFields();
-    dialog_.AlignType = CheckedAlignment();
-    WriteIntSetting(kSettingsSection, "AlignType", dialog_.AlignType, path);
+    dialog_.AlignType = AlignTypeValue(CheckedAlignment());
+    WriteIntSetting(kSettingsSection, kAlignTypeKey, dialog_.AlignType, path);
     dialog_.HI = window_.IsChecked(IDC_HANGING_ON) ? 1 : 0;
-    WriteIntSetting(kSettingsSection, "HI", dialog_.HI, path);
-    WriteIntSetting(kSettingsSection, "RightMargin", dialog_.RightMargin, path);
-    WriteIntSetting(kSettingsSection, "LeftMargin", dialog_.LeftMargin, path);
-    WriteIntSetting(kSettingsSection, "HangingIndent", dialog_.HangingIndent, path);
+    WriteIntSetting(kSettingsSection, kHangingOnKey, dialog_.HI, path);
+    WriteIntSetting(kSettingsSection, kRightMarginKey, dialog_.RightMargin, path);
+    WriteIntSetting(kSettingsSection, kLeftMarginKey, dialog_.LeftMargin, path);
+    WriteIntSetting(kSettingsSection, kHangingIndentKey, dialog_.HangingIndent, path);
 }
 
 void OptionsForm::Close() {

@@ -9,16 +9,12 @@
 
 #include <functional>
 
+#include "interface/dialog_text.h"
+#include "interface/settings_keys.h"
 #include "ui/dialog_window.h"
 #include "ui/dialogs.h"
 
 namespace tidewick {
-
-constexpr char kOnTheFlyCaption[] = "Paragraph Formatting (Settings on the Fly)";
-constexpr char kConfigureCaption[] = "Reformatting Options";
-
-// The dialog's own default; the driver's is 78.
-constexpr std::int32_t kDialogRightMargin = 72;
 
 class OptionsForm {
 public:
@@ -45,7 +41,7 @@ private:
     void Reformat();
     void Save();
     void Close();
-    std::int32_t CheckedAlignment() const;
+    AlignType CheckedAlignment() const;
 
     OptionsDialog& dialog_;
     DialogWindow& window_;

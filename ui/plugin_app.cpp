@@ -1,5 +1,7 @@
 #include "ui/plugin_app.h"
 
+#include "interface/dialog_text.h"
+
 namespace tidewick {
 
 bool PluginApp::Startup() {
@@ -8,7 +10,7 @@ bool PluginApp::Startup() {
 }
 
 PluginApp& TheApp() {
-    static PluginApp app("tidewick.dll");
+    static PluginApp app(kApplicationName);
     return app;
 }
 

@@ -36,7 +36,8 @@ private:
     std::optional<DialogColours> colours_;
 };
 
-// The one application object of the loaded module, named "tidewick.dll".
+// The one application object of the loaded module, named "tidewick.dll"
+// (kApplicationName).
 PluginApp& TheApp();
 
 }  // namespace tidewick

@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Exists;
 using test::ReadBytes;
+using test::WriteBytes;
 
 std::unique_ptr<TempDir> MakeDir() {
     std::string error;
@@ -42,9 +43,10 @@ TEST(TempDirTest, FilesAndDirectoryGoWithTheObject) {
         const auto dir = MakeDir();
         ASSERT_TRUE(dir);
         std::string error;
-        file = dir->AddFile("input.txt", "a\r\nb", error);
+        file = dir->AddFile("input.txt", error);
         ASSERT_FALSE(file.empty()) << error;
-        EXPECT_EQ(ReadBytes(file), "a\r\nb");
+        EXPECT_EQ(ReadBytes(file), "") << "created empty";
+        WriteBytes(file, "a\r\nb");
         dirPath = dir->Path();
     }
     EXPECT_FALSE(Exists(file));
@@ -55,9 +57,10 @@ TEST(TempDirTest, AnExistingFileIsNeitherOpenedNorChanged) {
     const auto dir = MakeDir();
     ASSERT_TRUE(dir);
     std::string error;
-    const std::string first = dir->AddFile("output.txt", "mine", error);
+    const std::string first = dir->AddFile("output.txt", error);
     ASSERT_FALSE(first.empty()) << error;
-    EXPECT_EQ(dir->AddFile("output.txt", "theirs", error), "");
+    WriteBytes(first, "mine");
+    EXPECT_EQ(dir->AddFile("output.txt", error), "");
     EXPECT_NE(error.find("output.txt"), std::string::npos) << error;
     EXPECT_EQ(ReadBytes(first), "mine");
 }
@@ -68,7 +71,7 @@ TEST(TempDirTest, OnlyTheUserMayEnterOrRead) {
     const auto dir = MakeDir();
     ASSERT_TRUE(dir);
     std::string error;
-    const std::string file = dir->AddFile("input.txt", "x", error);
+    const std::string file = dir->AddFile("input.txt", error);
     ASSERT_FALSE(file.empty()) << error;
     struct stat info {};
     ASSERT_EQ(stat(dir->Path().c_str(), &info), 0);
@@ -85,7 +88,7 @@ TEST(TempDirTest, ALinkAtTheNameIsNotFollowed) {
     ASSERT_TRUE(dir);
     ASSERT_EQ(symlink(victim.c_str(), (dir->Path() + "/input.txt").c_str()), 0);
     std::string error;
-    EXPECT_EQ(dir->AddFile("input.txt", "overwritten", error), "");
+    EXPECT_EQ(dir->AddFile("input.txt", error), "");
     EXPECT_EQ(ReadBytes(victim), "precious");
     unlink((dir->Path() + "/input.txt").c_str());
 }

@@ -13,9 +13,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "plugin/exports.h"
+#include "interface/ems_exports.h"
 #include "plugin/module_state.h"
 #include "plugin/platform.h"
+#include "plugin/records.h"
 #include "tests/support/test_files.h"
 
 #if defined(__SANITIZE_ADDRESS__)

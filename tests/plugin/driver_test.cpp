@@ -169,36 +169,6 @@ std::string FullDevice() {
 #endif
 }
 
-struct OutputCase {
-    const char* why;
-    std::string_view text, file;
-};
-
-const OutputCase kOutputCases[] = {
-    {"LF becomes CR LF", "A\nB", "A\r\nB"},
-    {"CR LF becomes CR CR LF", "a\r\nb\n", "a\r\r\nb\r\n"},
-    {"a lone CR stays", "a\rb", "a\rb"},
-    {"nothing added to an empty text", "", ""},
-    {"only line breaks", "\n\n", "\r\n\r\n"},
-};
-
-TEST(WriteOutputText, WritesEachLfAsCrLf) {
-    TempDir dir;
-    const std::string name = dir.File("out.txt");
-    for (const OutputCase& c : kOutputCases) {
-        ASSERT_EQ(WriteOutputText(name.c_str(), c.text), OutputStatus::Ok) << c.why;
-        EXPECT_EQ(Visible(ReadBytes(name)), Visible(c.file)) << c.why;
-    }
-}
-
-TEST(WriteOutputText, ReportsOpenAndWriteFailures) {
-    TempDir dir;
-    EXPECT_EQ(WriteOutputText(dir.File("no-such-dir/out.txt").c_str(), "x\n"), OutputStatus::OpenFailed);
-    const std::string full = FullDevice();
-    if (full.empty()) GTEST_SKIP() << "no full device here (Windows itself)";
-    EXPECT_EQ(WriteOutputText(full.c_str(), "x\n"), OutputStatus::WriteFailed);
-}
-
 // Dialogs that answer as a test tells them and remember how they were asked.
 class ScriptedDialogs : public Dialogs {
 public:
@@ -272,6 +242,25 @@ TEST_F(TranslateFileTest, LeftAlignWritesCrLfAndLabelsThePlainText) {
     EXPECT_NE(out.Mime, nullptr) << "its fields, as the host sees them, are the module test's";
     ExpectStatusUntouched();
     EXPECT_EQ(dialogs.OptionsRuns + dialogs.NumberRuns, 0);
+}
+
+// The output step's line ends, through a translator that changes no byte of
+// a lower-case text (ANSI to OEM is lower case in this fixture).
+TEST_F(TranslateFileTest, TheOutputWritesEachLfAsCrLf) {
+    const struct {
+        const char* why;
+        std::string_view text, file;
+    } cases[] = {
+        {"LF becomes CR LF", "a\nb", "a\r\nb"},
+        {"CR LF stays one CR LF", "a\r\nb\n", "a\r\nb\r\n"},
+        {"nothing added to an empty text", "", ""},
+        {"only line breaks", "\n\n", "\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(input, std::string(c.text));
+        ASSERT_EQ(Translate(10), ResultOk) << c.why;
+        EXPECT_EQ(Visible(ReadBytes(output)), Visible(c.file)) << c.why;
+    }
 }
 
 TEST_F(TranslateFileTest, EveryOperationWithoutAPromptRuns) {

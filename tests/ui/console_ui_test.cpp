@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "resources/resource_ids.h"
+#include "interface/resource_ids.h"
 #include "settings/settings.h"
 #include "tests/support/test_files.h"
 #include "ui/form_commands.h"

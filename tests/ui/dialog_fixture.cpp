@@ -110,10 +110,10 @@ void AnswerValidation(Driver& d, HWND dialog, int field, const std::string& text
     EXPECT_EQ(d.Selection(edit), std::make_pair(DWORD{0}, length)) << "its whole text selected";
 }
 
-void ExpectLayout(Driver& d, HWND dialog, const Box& size, const ControlSpec* specs, size_t count) {
+void ExpectLayout(Driver& d, HWND dialog, const Box& size, const ControlLayout* layouts, size_t count) {
     EXPECT_EQ(ToString(d.ClientSize(dialog)), ToString(d.DialogUnitsToPixels(dialog, size))) << "client size";
     for (size_t i = 0; i < count; ++i) {
-        const ControlSpec& s = specs[i];
+        const ControlLayout& s = layouts[i];
         SCOPED_TRACE("control " + std::to_string(s.id) + " " + (s.text ? s.text : ""));
         HWND item = s.id != 0 ? d.Item(dialog, s.id) : s.kind == SS_ICON ? d.IconChild(dialog) : d.ChildByText(dialog, s.text);
         ASSERT_NE(item, nullptr) << "no such control";

@@ -62,7 +62,7 @@ void AnswerValidation(Driver& d, HWND dialog, int field, const std::string& text
                       FocusCheck focus = FocusCheck::OnField);
 
 // One row of a dialog's layout table.
-struct ControlSpec {
+struct ControlLayout {
     int id;            // 0: a control without id, found by its text (an icon by its kind)
     const char* cls;   // "Static", "Edit", "Button"
     LONG kind;         // the low four style bits: SS_* or BS_*; -1 for an edit
@@ -73,6 +73,6 @@ struct ControlSpec {
 
 // Checks the dialog's client size, its font ("MS Sans Serif", 8 points)
 // and every control's class, kind, tab stop, text, position and size.
-void ExpectLayout(Driver& d, HWND dialog, const Box& size, const ControlSpec* specs, size_t count);
+void ExpectLayout(Driver& d, HWND dialog, const Box& size, const ControlLayout* layouts, size_t count);
 
 }  // namespace tidewick::test::ui

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "resources/resource_ids.h"
+#include "interface/resource_ids.h"
 #include "tests/ui/dialog_fixture.h"
 
 namespace tidewick::test::ui {

@@ -2,7 +2,7 @@
 // through ems_translate_file.
 #include <gtest/gtest.h>
 
-#include "resources/resource_ids.h"
+#include "interface/resource_ids.h"
 #include "tests/ui/dialog_fixture.h"
 
 namespace tidewick::test::ui {
@@ -247,14 +247,14 @@ TEST_F(NumberDialogTest, KeyboardTabOrderAndEnter) {
 TEST_F(NumberDialogTest, LayoutStylesAndColours) {
     EXPECT_EQ(Translate(14, "a", [](Driver& d) {
                   HWND dialog = d.WaitForWindow("Number Lines");
-                  const ControlSpec specs[] = {
+                  const ControlLayout layouts[] = {
                       {IDC_NUMBER_LABEL, "Static", SS_RIGHT, false, "Start numbering from:", {7, 29, 143, 12}},
                       {IDC_NUMBER, "Edit", -1, true, "0", {158, 29, 22, 12}},
                       {IDC_CANCEL, "Button", BS_PUSHBUTTON, true, "&Cancel", {34, 65, 48, 15}},
                       {IDC_OK, "Button", BS_DEFPUSHBUTTON, true, "&OK", {106, 65, 48, 15}},
                   };
                   EXPECT_EQ(d.Style(dialog) & WS_SYSMENU, 0) << "no system menu and no close box";
-                  ExpectLayout(d, dialog, {0, 0, 187, 87}, specs, std::size(specs));
+                  ExpectLayout(d, dialog, {0, 0, 187, 87}, layouts, std::size(layouts));
                   EXPECT_NE(d.Style(dialog, IDC_NUMBER_LABEL) & SS_CENTERIMAGE, 0) << "label centred vertically";
                   EXPECT_EQ(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)), IDC_OK);
 

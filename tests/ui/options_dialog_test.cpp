@@ -2,7 +2,7 @@
 // opens, driven through ems_translate_file and ems_plugin_config.
 #include <gtest/gtest.h>
 
-#include "resources/resource_ids.h"
+#include "interface/resource_ids.h"
 #include "tests/ui/dialog_fixture.h"
 
 namespace tidewick::test::ui {
@@ -389,7 +389,7 @@ TEST_F(OptionsDialogTest, LayoutStylesAndColours) {
     EXPECT_EQ(Translate(1, kFox, [](Driver& d) {
                   HWND dialog = d.WaitForWindow(kOnTheFly);
                   EXPECT_EQ(d.Style(dialog) & WS_SYSMENU, 0) << "no system menu and no close box";
-                  const ControlSpec specs[] = {
+                  const ControlLayout layouts[] = {
                       {0, "Button", BS_GROUPBOX, false, "Margins", {7, 7, 129, 81}},
                       {0, "Static", SS_LEFT, false, "Left &Margin:", {18, 23, 45, 10}},
                       {IDC_LEFT_MARGIN, "Edit", -1, true, nullptr, {95, 21, 29, 12}},
@@ -407,7 +407,7 @@ TEST_F(OptionsDialogTest, LayoutStylesAndColours) {
                       {IDC_ABOUT, "Button", BS_PUSHBUTTON, true, "A&bout", {145, 119, 45, 17}},
                       {0, "Static", SS_ICON, false, nullptr, {157, 93, 20, 20}},
                   };
-                  ExpectLayout(d, dialog, {0, 0, 197, 143}, specs, std::size(specs));
+                  ExpectLayout(d, dialog, {0, 0, 197, 143}, layouts, std::size(layouts));
                   EXPECT_NE(d.Style(dialog, IDC_ABOUT) & BS_FLAT, 0) << "a flat About button";
                   EXPECT_NE(d.Style(d.ChildByText(dialog, "Left &Margin:")) & SS_CENTERIMAGE, 0)
                       << "label centred vertically";
@@ -544,7 +544,7 @@ TEST_F(AboutTest, OpensModalOverTheOptionsDialogAndEscapeClosesIt) {
                   const std::string link = d.Text(about, IDC_DONATE_LINK);
                   EXPECT_EQ(link.rfind("http", 0), 0u) << "the donation address: " << link;
                   EXPECT_EQ(d.Focus(about), d.Item(about, IDC_DONATE_LINK));
-                  const ControlSpec specs[] = {
+                  const ControlLayout layouts[] = {
                       {IDC_ABOUT_TEXT, "Static", SS_CENTER, false, nullptr, {20, 16, 175, 76}},
                       {0, "Static", SS_ICON, false, nullptr, {225, 44, 20, 20}},
                       {0, "Static", SS_LEFT, false,
@@ -552,7 +552,7 @@ TEST_F(AboutTest, OpensModalOverTheOptionsDialogAndEscapeClosesIt) {
                        {37, 109, 216, 17}},
                       {IDC_DONATE_LINK, "Button", BS_DEFPUSHBUTTON, true, nullptr, {37, 134, 216, 15}},
                   };
-                  ExpectLayout(d, about, {0, 0, 281, 164}, specs, std::size(specs));
+                  ExpectLayout(d, about, {0, 0, 281, 164}, layouts, std::size(layouts));
                   EXPECT_TRUE(d.HasBorder(d.Item(about, IDC_ABOUT_TEXT))) << "a border";
                   EXPECT_EQ(IconSize(d.IconChild(about)), std::make_pair(32, 32));
                   const Box frame = d.WindowRect(about);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "resources/resource_ids.h"
+#include "interface/resource_ids.h"
 #include "settings/settings.h"
 #include "tests/support/test_files.h"
 #include "tests/ui/fake_window.h"

@@ -1,5 +1,6 @@
-// Natively the module's dialogs are console forms: the answers reach them
-// through a pipe attached to the module, the way a terminal would carry them.
+// Natively the module's dialogs are console forms: the typed lines reach
+// them through a pipe attached to the module, the way a terminal would carry
+// them.
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "plugin/records.h"
+#include "interface/ems_records.h"
 
 #ifdef _WIN32
 #define EMS_CALL __stdcall
@@ -42,4 +42,12 @@ using EmsTranslateFile = std::int32_t(EMS_CALL*)(void*, TranslatorInfo*, DataFil
 using EmsPluginConfig = std::int32_t(EMS_CALL*)(void*, void*);
 using EmsPluginFinish = std::int32_t(EMS_CALL*)(void*);
 using EmsFree = std::int32_t(EMS_CALL*)(void*);
+
+// The extra entry point of the native module, which the EMS-API lacks: the
+// host hands it answers to type (in) and where to draw the console forms
+// (out, or -1 for silent forms whose messages go to standard error). in -1
+// goes back to the terminal. The module duplicates both; the caller keeps
+// its own. The DLL has no such entry point: its dialogs are windows.
+using ConsoleAttachFunction = void (*)(int in, int out);
+constexpr char kConsoleAttachName[] = "tidewick_console_attach";
 }  // namespace tidewick

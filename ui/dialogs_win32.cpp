@@ -1,6 +1,6 @@
 // Dialog procedures: window messages become calls of the portable logic, and
 // the logic's calls become SetDlgItemTextA, CheckDlgButton, EnableWindow.
-#include "ui/win32_ui.h"
+#include "ui/dialogs_win32.h"
 
 #include <shellapi.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/resource_ids.h"
+#include "interface/resource_ids.h"
 #include "ui/about.h"
 #include "ui/number_prompt.h"
 #include "ui/options_form.h"

@@ -1,4 +1,4 @@
-#include "ui/native_ui.h"
+#include "ui/dialogs_posix.h"
 
 #include <spawn.h>
 #include <sys/stat.h>

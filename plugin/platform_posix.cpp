@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "plugin/platform.h"
-#include "ui/native_ui.h"
+#include "ui/dialogs_posix.h"
 #include "ui/plugin_app.h"
 
 // The shared library's load and unload steps, as DllMain runs them on Windows.

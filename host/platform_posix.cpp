@@ -1,0 +1,62 @@
+#include "host/platform.h"
+#include "host/plugin_module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+
+namespace tidewick::host {
+
+void PrepareStandardStreams() { std::signal(SIGPIPE, SIG_IGN); }
+
+std::string DefaultConfigDir() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0')
+        return std::string(xdg) + "/tidewick";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : ".") + "/.config/tidewick";
+}
+
+const char* ConfigDirHelp() {
+    return "The configuration directory defaults to $XDG_CONFIG_HOME/tidewick, or\n"
+           "~/.config/tidewick.\n";
+}
+
+const char* NoOneToAskReason() { return "no terminal to ask on"; }
+
+void* OpenLibrary(const std::string& path, std::string& error) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) error = dlerror();
+    return library;
+}
+
+void* FindSymbol(void* library, const char* name) { return dlsym(library, name); }
+
+void CloseLibrary(void* library) { dlclose(library); }
+
+std::string LibraryFileVersion(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) return "";
+    const std::string file(real);
+    std::free(real);
+    const std::size_t at = file.rfind(".so.");
+    return at != std::string::npos && file.find('/', at) == std::string::npos ? file.substr(at + 4) : "";
+}
+
+}  // namespace tidewick::host
+
+namespace tidewick {
+
+const char* ModuleFileName() { return "libtidewick.so"; }
+
+std::string ProgramDirectory() {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    const std::string full(path, n > 0 ? static_cast<std::size_t>(n) : 0);
+    const std::size_t cut = full.rfind('/');
+    return cut == std::string::npos ? "./" : full.substr(0, cut + 1);
+}
+
+}  // namespace tidewick
