@@ -98,11 +98,13 @@ TEST_F(NumberDialogTest, BothTabPromptsShareTheirNumber) {
               ResultCancelled);
 }
 
+// The edit control's text reaches the read-back as typed, blanks and all;
+// which texts read as which numbers the native read-back tests hold.
 TEST_F(NumberDialogTest, AcceptedEntries) {
     const struct {
         const char* entry;
         const char* number;
-    } cases[] = {{"300", "300"}, {"0", "0"}, {" 7 ", "7"}, {"+7", "7"}, {"007", "7"}, {"\t12", "12"}};
+    } cases[] = {{"300", "300"}, {" 7 ", "7"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("entry '") + c.entry + "'");
         ASSERT_EQ(Translate(14, "", [&](Driver& d) {
@@ -125,9 +127,9 @@ TEST_F(NumberDialogTest, RejectedEntriesKeepThePromptOpen) {
         const char* message;
         const char* stored;  // after OK: the out-of-range number, or the number offered
     } cases[] = {
-        {"301", kRangeMessage, "301"}, {"-1", kRangeMessage, "-1"}, {"abc", kIntegerMessage, "12"},
-        {"", kIntegerMessage, "12"},   {"+0", kIntegerMessage, "12"}, {"12abc", kIntegerMessage, "12"},
-        {"1 2", kIntegerMessage, "12"}, {"- 5", kIntegerMessage, "12"},
+        // One of each message; the native read-back tests hold which texts earn which.
+        {"301", kRangeMessage, "301"},
+        {"abc", kIntegerMessage, "12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("entry '") + c.entry + "'");
