@@ -39,7 +39,7 @@ void Align(DialogScript& script, AlignType align) {
 
 }  // namespace
 
-DialogScript NumberPromptScript(const std::string& caption, const DialogAnswers& answers) {
+DialogScript NumberDialogScript(const std::string& caption, const DialogAnswers& answers) {
     DialogScript script{caption, {}, {}};
     if (answers.Cancel) {
         Press(script, IDC_CANCEL, kWordCancel);
@@ -51,7 +51,7 @@ DialogScript NumberPromptScript(const std::string& caption, const DialogAnswers&
     return script;
 }
 
-DialogScript OptionsFormScript(const std::string& caption, const DialogAnswers& answers, AlignType shown,
+DialogScript OptionsDialogScript(const std::string& caption, const DialogAnswers& answers, AlignType shown,
                                bool reformat) {
     DialogScript script{caption, {}, {}};
     AlignType align = shown;

@@ -37,7 +37,7 @@ struct DialogScript {
 // The number prompt's answers: the number typed, then OK; or Cancel.
 //   --number 4  -> Lines {"4"}, Steps {Type IDC_NUMBER "4", Press IDC_OK}
 //   --cancel    -> Lines {"cancel"}, Steps {Press IDC_CANCEL}
-DialogScript NumberPromptScript(const std::string& caption, const DialogAnswers& answers);
+DialogScript NumberDialogScript(const std::string& caption, const DialogAnswers& answers);
 
 // The options dialog's answers, in the order a person would click: Left
 // first when the hanging indent is to change under another alignment, the
@@ -45,7 +45,7 @@ DialogScript NumberPromptScript(const std::string& caption, const DialogAnswers&
 // the dialog opened with, shown), Save, and last Reformat (reformat) or Close.
 //   --left-margin 4 --align center, reformat
 //       -> Lines {"left 4", "align center", "reformat"}
-DialogScript OptionsFormScript(const std::string& caption, const DialogAnswers& answers, AlignType shown,
+DialogScript OptionsDialogScript(const std::string& caption, const DialogAnswers& answers, AlignType shown,
                                bool reformat);
 
 // Runs call, an export call that shows one dialog, while script answers it.

@@ -105,8 +105,8 @@ std::optional<DialogScript> ScriptFor(std::int32_t id, const CommandLine& line, 
     const TranslatorRow* row = FindTranslator(id);
     if (row == nullptr || row->Dialog == TranslatorDialog::None) return std::nullopt;
     if (row->Dialog == TranslatorDialog::Options)
-        return OptionsFormScript(kOnTheFlyCaption, line.Answers, ShownAlign(configDir), true);
-    return NumberPromptScript(PromptText(row->Prompt).Caption, line.Answers);
+        return OptionsDialogScript(kOnTheFlyCaption, line.Answers, ShownAlign(configDir), true);
+    return NumberDialogScript(PromptText(row->Prompt).Caption, line.Answers);
 }
 
 // Why a dialog without answers could not ask, and what to give instead.
@@ -336,7 +336,7 @@ int Config(const CommandLine& line, std::unique_ptr<PluginModule> module) {
         return 0;
     }
     if (!line.Answers.Save && !line.Answers.Cancel) Warn("nothing is stored without --save");
-    const DialogScript script = OptionsFormScript(kConfigureCaption, line.Answers, ShownAlign(configDir), false);
+    const DialogScript script = OptionsDialogScript(kConfigureCaption, line.Answers, ShownAlign(configDir), false);
     host.Configure(&script);
     if (line.Answers.Save && !line.Answers.Cancel && !StoredAsAsked(line.Answers, configDir)) {
         Say("the options dialog did not store the options as given");
