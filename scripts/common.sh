@@ -42,11 +42,16 @@ wine_ctest() {
                        ctest --test-dir "$1"' _ "$dir"
 }
 
-# The version that CMakeLists.txt's project() gives, as users see it: 1.1 for
-# 1.1.0, 1.1.2 for 1.1.2. With "full": always three numbers (1.1.0).
+# The version that interface/version.h holds (the build's project version
+# too), as users see it: 1.1 for 1.1.0, 1.1.2 for 1.1.2. With "full": always
+# three numbers (1.1.0).
 release_version() {
-  local v
-  v=$(sed -n 's/^project(tidewick VERSION \([0-9]\+\.[0-9]\+\.[0-9]\+\).*/\1/p' "$root/CMakeLists.txt")
-  [[ -n "$v" ]] || { echo "no 'project(tidewick VERSION X.Y.Z' line in $root/CMakeLists.txt" >&2; return 1; }
+  local header=$root/interface/version.h part v=
+  for part in MAJOR MINOR PATCH; do
+    local n
+    n=$(sed -n "s/^#define TIDEWICK_VERSION_$part \([0-9]\+\)$/\1/p" "$header")
+    [[ -n "$n" ]] || { echo "no '#define TIDEWICK_VERSION_$part N' line in $header" >&2; return 1; }
+    v+=${v:+.}$n
+  done
   if [[ "${1:-}" == full ]]; then echo "$v"; else echo "${v%.0}"; fi
 }

@@ -7,7 +7,7 @@
 #   SHA256SUMS                        sha256sum's format, names relative to the folder
 # The tree as git sees it (committed, changed and new files; nothing ignored)
 # is copied into two folders and built in each; the two DLLs must be the same
-# bytes, or the release fails. VERSION comes from CMakeLists.txt.
+# bytes, or the release fails. VERSION comes from interface/version.h.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
