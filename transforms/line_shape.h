@@ -21,10 +21,11 @@ inline LineShape Shape(std::int64_t left, std::int64_t right) {
     return {left, std::max<std::int64_t>(right - left, 1)};
 }
 
-// The pad before a piece of m bytes, m <= shape.Width. A piece cut inside a
-// word fills the width, so it gets shape.Indent in every alignment.
+// The pad before a piece of m bytes. A piece cut inside a word fills the
+// width, and one wider than the width (a word kept whole) overflows it:
+// both get shape.Indent in every alignment.
 inline std::int64_t PadFor(Alignment align, const LineShape& shape, std::int64_t m) {
-    const std::int64_t free = shape.Width - m;
+    const std::int64_t free = std::max<std::int64_t>(shape.Width - m, 0);
     switch (align) {
         case Alignment::Right: return shape.Indent + free;
         case Alignment::Center: return shape.Indent + free / 2;

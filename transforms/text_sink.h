@@ -3,6 +3,7 @@
 // whole in memory.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -92,6 +93,13 @@ private:
     std::uint64_t drained_ = 0;
     bool lfAsCrLf_;
 };
+
+// n in decimal as "%d" writes it.
+inline void PutDecimal(std::int64_t n, TextSink& out) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    out.PutPlain(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+}
 
 // A sink that collects everything in a string.
 class StringSink : public TextSink {

@@ -44,5 +44,6 @@ std::string Decode(std::string_view notation, bool input) {
 
 std::string Input(std::string_view notation) { return Decode(notation, true); }
 std::string Result(std::string_view notation) { return Decode(notation, false); }
+std::string Unix(std::string_view notation) { return Decode(notation, false); }
 
 }  // namespace tidewick::test

@@ -15,5 +15,7 @@ namespace tidewick::test {
 
 std::string Input(std::string_view notation);
 std::string Result(std::string_view notation);
+// A Unix text, input or result: ↵ is an LF.
+std::string Unix(std::string_view notation);
 
 }  // namespace tidewick::test

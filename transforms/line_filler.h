@@ -1,0 +1,80 @@
+// The line-breaking core of every reflow: a paragraph's working text goes
+// in a piece at a time, and lines of at most a shape's width come out into a
+// TextSink, each as the paragraph's prefix, a pad, the piece and LF. The
+// working text is never held whole: a window that fits in the piece just
+// fed is read in place; otherwise only enough of it to fill the window is
+// carried, so memory stays within about two widths (a word longer than the
+// width under BreakRule::Unix is held whole until its end is known).
+//
+// Widths count bytes, one byte a column. What measures a text is kept
+// together in line_filler.cpp (Fit, Cells and the byte counts that Feed
+// compares with a width), so that another measure can take its place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "transforms/line_shape.h"
+#include "transforms/text_sink.h"
+
+namespace tidewick {
+
+// Where a line breaks, given the working text and a width w.
+enum class BreakRule {
+    // The mail program's: after the last space among the first w bytes, the
+    // space kept at the end of the line and counted in its width; a word
+    // longer than w is cut after exactly w bytes.
+    //   "ab cd" at w 4 -> "ab ", "cd"      "abcdef" at w 4 -> "abcd", "ef"
+    Mail,
+    // A hard-wrapped file's: at the last space that leaves at most w bytes
+    // before it; the space is neither written nor counted. A word longer
+    // than w stands whole on a line of its own.
+    //   "ab cd" at w 5 -> "ab cd"          "ab cd" at w 4 -> "ab", "cd"
+    //   "abcdef gh" at w 4 -> "abcdef", "gh"
+    Unix,
+};
+
+class LineFiller {
+public:
+    LineFiller(Alignment align, BreakRule rule, TextSink& out) : align_(align), rule_(rule), out_(out) {}
+
+    // Room for the carried text of a paragraph of about textSize bytes
+    // under shapes up to widest wide, so that it never grows piece by piece.
+    void Reserve(std::int64_t widest, std::size_t textSize);
+
+    // A new paragraph: its first line takes the first shape, every later one
+    // the later shape; prefix (no LF) starts every line, before the pad, and
+    // must outlive the paragraph.
+    void Start(const LineShape& first, const LineShape& later, std::string_view prefix = {});
+
+    // Appends piece to the working text and puts every line that is complete
+    // once it is there. mayHoldLf says whether piece may hold an LF, which
+    // the sink then writes as it writes a line end.
+    void Feed(std::string_view piece, bool mayHoldLf = false);
+
+    // Puts the rest of the working text as the paragraph's last line, which
+    // ends with LF when lineEnd. The rest may be empty: a line of the prefix
+    // and the pad alone.
+    void Finish(bool lineEnd = true);
+
+private:
+    const LineShape& CurrentShape() const { return lineOut_ ? later_ : first_; }
+    void PutLine(std::string_view piece, bool mayHoldLf, bool lineEnd);
+    void DropCarried(std::size_t n);
+
+    Alignment align_;
+    BreakRule rule_;
+    TextSink& out_;
+    LineShape first_{0, 1};
+    LineShape later_{0, 1};
+    std::string_view prefix_;
+    // The working text not yet put: carried_ from carriedStart_, then the
+    // piece being fed.
+    std::string carried_;
+    std::size_t carriedStart_ = 0;
+    bool carriedMayHoldLf_ = false;
+    bool lineOut_ = false;  // a line of this paragraph is out: the later shape applies
+};
+
+}  // namespace tidewick

@@ -1,0 +1,96 @@
+// The translators as a shell user means them on a Unix text, a file on disk
+// whose lines each end with LF. Each streams its result into a TextSink,
+// LF line ends kept as LF.
+//
+// Lines. LF ends a line, the last one included: the empty text has no
+// lines and gives the empty result, and a last line without LF comes out
+// without one. Every other byte, a CR included, is part of its line; white
+// space is tab, VT, FF, CR and space (IsAsciiWhitespace).
+//
+// Paragraphs (the reflows and UnixFillParagraph). A line of white space
+// only separates paragraphs and comes out as an empty line. A line that
+// begins with '>' is quoted: its depth is the number of '>' in the run of
+// '>' and spaces that begins it, and its text is what follows, without its
+// leading white space; a quoted line without text separates paragraphs too
+// and comes out as its depth's marks ("> >"). A paragraph is a run of lines
+// of one depth; its words (runs of bytes that are not white space) are
+// filled greedily, one space apart, into lines that each start with the
+// depth's prefix ("> " per level), counted in the width, then the pad. A
+// line breaks by BreakRule::Unix: the space at a break is neither written
+// nor counted, and a word wider than the line stands whole on its own. No
+// line ends in white space. From a line that is exactly "-- " (a
+// signature) to the end, the text passes byte for byte.
+//
+// The line-by-line translators work on every line alike, the signature's
+// included.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "transforms/align.h"
+#include "transforms/text_sink.h"
+
+namespace tidewick {
+
+// The line that starts a signature.
+inline constexpr std::string_view kSignatureLine = "-- ";
+
+// Left-aligned: a paragraph's first line starts at column Left (after the
+// prefix), its later lines at Hanging when HangOn; a line holds at most
+// Right - Left (or Right - Hanging) - prefix bytes, at least 1.
+//   "The quick\nbrown fox.\n\nNext\n" at {0, 10} -> "The quick\nbrown fox.\n\nNext\n"
+//   "> a b\n> c\n" at {0, 5} -> "> a b\n> c\n"
+//   "see https://example.org/x now" at {0, 8} -> "see\nhttps://example.org/x\nnow"
+void UnixAlignLeft(std::string_view text, const Margins& m, TextSink& out);
+
+// Right-aligned: every line ends exactly at column right, unless it holds
+// a word wider than the line, which starts at column left.
+//   "ab cd\n" at 0, 4 -> "  ab\n  cd\n"
+void UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextSink& out);
+
+// Centred between left and right (after the prefix); an odd free column
+// goes right.
+//   "abc\n" at 0, 6 -> " abc\n"
+void UnixAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextSink& out);
+
+// Each paragraph on one line: its prefix and its words one space apart.
+//   "a\nb\n\n> c\n> d\n" -> "a b\n\n> c d\n"
+void UnixFillParagraph(std::string_view text, TextSink& out);
+
+// With n >= 1, every tab becomes the spaces up to the next tab stop, one
+// every n columns, as expand -t n does; n <= 0 deletes the tabs.
+//   "\tx\tyz\n" at 4 -> "    x   yz\n"
+void UnixTabsToSpaces(std::string_view text, std::int32_t n, TextSink& out);
+
+// With n >= 1, as unexpand -a -t n does: a run of blanks (spaces and tabs)
+// that reaches one or more tab stops becomes a tab per stop and the spaces
+// past the last one; a single space stays a space. n <= 0 changes nothing.
+// UnixTabsToSpaces at n gives the same text for the result as for the input.
+//   "      x    y\n" at 4 -> "\t  x\ty\n"    "abc d\n" at 4 -> "abc d\n"
+void UnixSpacesToTabs(std::string_view text, std::int32_t n, TextSink& out);
+
+// Every line without its trailing white space, except the line "-- ",
+// which keeps its one space.
+//   "ab  \ncd\t\n-- \n" -> "ab\ncd\n-- \n"    "a \nb " -> "a\nb"
+void UnixTrimTrailingSpaces(std::string_view text, TextSink& out);
+
+// n spaces before every line, an empty one included.
+//   "a\n\nb\n" at 2 -> "  a\n  \n  b\n"
+void UnixAddIndents(std::string_view text, std::int32_t n, TextSink& out);
+
+// n spaces taken from every line that starts with at least n of them.
+//   "  a\n   b\n c\n" at 2 -> "a\n b\n c\n"
+void UnixRemoveIndents(std::string_view text, std::int32_t n, TextSink& out);
+
+// BulletPrefix before every line, an empty one included.
+//   "a\nb\n" -> "\x95   a\n\x95   b\n"
+void UnixInsertBullets(std::string_view text, TextSink& out);
+
+// Every line, an empty one included, after its number (start, start + 1,
+// ...) and ". ", as nl -ba -w1 -s'. ' -v start writes it (no section
+// delimiters).
+//   "a\n\nb\n" at 9 -> "9. a\n10. \n11. b\n"    "a\nb" at 1 -> "1. a\n2. b"
+void UnixNumberLines(std::string_view text, std::int32_t start, TextSink& out);
+
+}  // namespace tidewick
