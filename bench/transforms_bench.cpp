@@ -1,10 +1,12 @@
 // Throughput of every operation, in bytes of input per second: the
 // transform as the driver runs it (StreamOperation into a buffer that is
-// thrown away as it fills), and the whole translation from input file to
+// thrown away as it fills), the Unix rules on the same text without CRs
+// (StreamUnixOperation), and the whole translation from input file to
 // output file (TranslateFile) beside a plain read and write of the same file. The texts come from bench/corpus;
 // TIDEWICK_BENCH_BYTES sets their size (default 8 MiB).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,15 +53,24 @@ struct Corpus {
     const char* name;
     std::string text;
     std::string file;
+    std::string unixText;  // text without its CRs, as a file on disk holds it
 };
 
-void Transform(benchmark::State& state, const Corpus* corpus, std::int32_t op) {
+// The mail program's rules on the text, or the Unix rules on the same text
+// with LF line ends, as the native host runs them on a file on disk.
+void Transform(benchmark::State& state, const Corpus* corpus, std::int32_t op, TextRules rules) {
+    const bool unix = rules == TextRules::Unix;
+    const std::string& text = unix ? corpus->unixText : corpus->text;
     for (auto _ : state) {
         DiscardingSink sink;
-        StreamOperation(op, corpus->text, kMargins, kNumber, Cp437Cp1252Conversion(), sink);
+        if (unix) {
+            StreamUnixOperation(op, text, kMargins, kNumber, Cp437Cp1252Conversion(), sink);
+        } else {
+            StreamOperation(op, text, kMargins, kNumber, Cp437Cp1252Conversion(), sink);
+        }
         sink.Flush();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus->text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
 void Translate(benchmark::State& state, const Corpus* corpus, std::int32_t op, const std::string* output) {
@@ -98,11 +109,13 @@ int main(int argc, char** argv) {
                                       ("tidewick-bench-" + std::to_string(static_cast<long long>(std::rand())));
     std::filesystem::create_directories(dir);
     const std::string output = (dir / "output.txt").string();
-    static Corpus corpora[] = {{"prose", {}, {}}, {"line", {}, {}}, {"short", {}, {}}};
+    static Corpus corpora[] = {{"prose", {}, {}, {}}, {"line", {}, {}, {}}, {"short", {}, {}, {}}};
     for (Corpus& c : corpora) {
         CorpusKind kind;
         ParseCorpusKind(c.name, kind);
         c.text = MakeCorpus(kind, bytes, 1);
+        c.unixText = c.text;
+        c.unixText.erase(std::remove(c.unixText.begin(), c.unixText.end(), '\r'), c.unixText.end());
         c.file = (dir / (std::string(c.name) + ".txt")).string();
         std::FILE* f = std::fopen(c.file.c_str(), "wb");
         if (f == nullptr || std::fwrite(c.text.data(), 1, c.text.size(), f) != c.text.size() || std::fclose(f) != 0) {
@@ -114,7 +127,10 @@ int main(int argc, char** argv) {
     for (Corpus& c : corpora) {
         const std::string suffix = std::string("/") + c.name;
         for (std::int32_t op = 2; op <= 14; ++op) {
-            benchmark::RegisterBenchmark(("Transform/" + std::string(kOperationNames[op]) + suffix).c_str(), Transform, &c, op);
+            benchmark::RegisterBenchmark(("Transform/" + std::string(kOperationNames[op]) + suffix).c_str(), Transform, &c,
+                                         op, TextRules::Mail);
+            benchmark::RegisterBenchmark(("Unix/" + std::string(kOperationNames[op]) + suffix).c_str(), Transform, &c, op,
+                                         TextRules::Unix);
             benchmark::RegisterBenchmark(("Translate/" + std::string(kOperationNames[op]) + suffix).c_str(), Translate, &c,
                                          op, &output);
         }

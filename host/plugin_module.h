@@ -27,6 +27,8 @@ public:
     EmsFree Free = nullptr;
     // Null but in the native module: where its console dialogs read and draw.
     ConsoleAttachFunction ConsoleAttach = nullptr;
+    // Null but in the native module: ems_translate_file under the Unix rules.
+    UnixTranslateFile TranslateUnixFile = nullptr;
 
     // The path the module was loaded from.
     const std::string& Path() const { return path_; }

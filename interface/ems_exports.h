@@ -50,4 +50,10 @@ using EmsFree = std::int32_t(EMS_CALL*)(void*);
 // its own. The DLL has no such entry point: its dialogs are windows.
 using ConsoleAttachFunction = void (*)(int in, int out);
 constexpr char kConsoleAttachName[] = "tidewick_console_attach";
+
+// The native module's other extra entry point: ems_translate_file's call
+// for a text whose lines end in LF, under the Unix rules; the result's lines
+// end in LF as well. The DLL has none: it keeps the mail program's rules.
+using UnixTranslateFile = EmsTranslateFile;
+constexpr char kUnixTranslateFileName[] = "tidewick_translate_unix_file";
 }  // namespace tidewick

@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "transforms/align.h"
 #include "transforms/per_line.h"
+#include "transforms/unix_text.h"
 #include "transforms/whole_text.h"
 
 namespace tidewick {
@@ -119,6 +120,27 @@ bool StreamOperation(std::int32_t operation, std::string_view text, const Margin
     return true;
 }
 
+bool StreamUnixOperation(std::int32_t operation, std::string_view text, const Margins& m, std::int32_t number,
+                         const CodePageConversion& codePages, TextSink& out) {
+    switch (static_cast<Operation>(operation)) {
+        case Operation::AlignLeft: UnixAlignLeft(text, m, out); break;
+        case Operation::AlignRight: UnixAlignRight(text, m.Left, m.Right, out); break;
+        case Operation::AlignCenter: UnixAlignCenter(text, m.Left, m.Right, out); break;
+        case Operation::FillParagraph: UnixFillParagraph(text, out); break;
+        case Operation::TabsToSpaces: UnixTabsToSpaces(text, number, out); break;
+        case Operation::SpacesToTabs: UnixSpacesToTabs(text, number, out); break;
+        case Operation::TrimTrailingSpaces: UnixTrimTrailingSpaces(text, out); break;
+        case Operation::OemTextToAnsi: OemTextToAnsi(text, codePages, out); break;
+        case Operation::AnsiTextToOem: AnsiTextToOem(text, codePages, out); break;
+        case Operation::AddIndents: UnixAddIndents(text, number, out); break;
+        case Operation::RemoveIndents: UnixRemoveIndents(text, number, out); break;
+        case Operation::InsertBullets: UnixInsertBullets(text, out); break;
+        case Operation::NumberLines: UnixNumberLines(text, number, out); break;
+        default: return false;
+    }
+    return true;
+}
+
 namespace {
 
 // The output step's buffer: each time it fills, its bytes go to the file in
@@ -127,7 +149,7 @@ constexpr std::size_t kOutputBufferSize = 64 * 1024;
 
 class FileSink : public TextSink {
 public:
-    FileSink() : TextSink(kOutputBufferSize, true) {}
+    explicit FileSink(bool lfAsCrLf) : TextSink(kOutputBufferSize, lfAsCrLf) {}
     void Attach(std::FILE* file) { file_ = file; }
     bool Failed() const { return failed_; }
 
@@ -142,15 +164,20 @@ private:
 };
 
 // Opens the output and streams the result of operation into it.
-OutputStatus WriteOperationResult(const char* fileName, std::int32_t operation, std::string_view text,
-                                  const Margins& margins, std::int32_t number, const CodePageConversion& codePages) {
-    FileSink sink;  // allocated before the file is touched
+OutputStatus WriteOperationResult(const char* fileName, TextRules rules, std::int32_t operation,
+                                  std::string_view text, const Margins& margins, std::int32_t number,
+                                  const CodePageConversion& codePages) {
+    FileSink sink(rules == TextRules::Mail);  // allocated before the file is touched
     std::FILE* file = std::fopen(fileName, "wb");
     if (file == nullptr) return OutputStatus::OpenFailed;
     std::setvbuf(file, nullptr, _IONBF, 0);  // the sink is the buffer
     sink.Attach(file);
     try {
-        StreamOperation(operation, text, margins, number, codePages, sink);
+        if (rules == TextRules::Mail) {
+            StreamOperation(operation, text, margins, number, codePages, sink);
+        } else {
+            StreamUnixOperation(operation, text, margins, number, codePages, sink);
+        }
         sink.Flush();
     } catch (...) {
         // Memory ran out mid-way: no partial result stays behind.
@@ -215,7 +242,7 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
 
     if (operation < static_cast<std::int32_t>(kFirstOperation) || operation > static_cast<std::int32_t>(kLastOperation))
         return ResultFailed;
-    switch (WriteOperationResult(outputName, operation, text, margins, number, *context.CodePages)) {
+    switch (WriteOperationResult(outputName, context.Rules, operation, text, margins, number, *context.CodePages)) {
         case OutputStatus::OpenFailed:
             return ResultFailed;
         case OutputStatus::WriteFailed:

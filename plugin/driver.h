@@ -9,6 +9,7 @@
 
 #include "interface/settings_keys.h"
 #include "plugin/records.h"
+#include "plugin/text_rules.h"
 #include "transforms/align.h"
 #include "transforms/codepage.h"
 #include "transforms/text_sink.h"
@@ -49,10 +50,19 @@ std::optional<NumberPromptMode> PromptModeFor(std::int32_t operation);
 bool StreamOperation(std::int32_t operation, std::string_view text, const Margins& margins,
                      std::int32_t number, const CodePageConversion& codePages, TextSink& out);
 
+// Streams the result of operation 2..14 under the Unix rules into out;
+// false, with nothing put, for any other operation. The OEM/ANSI
+// conversions are the mail program's, which a text without CRs passes
+// through alike.
+bool StreamUnixOperation(std::int32_t operation, std::string_view text, const Margins& margins,
+                         std::int32_t number, const CodePageConversion& codePages, TextSink& out);
+
 struct DriverContext {
     std::string SettingsPath;
     Dialogs* Ui;                          // null: no dialogs in this build
     const CodePageConversion* CodePages;
+    // Unix: the output keeps the result's LF line ends.
+    TextRules Rules = TextRules::Mail;
 };
 
 // Runs translator translatorId from inputName to outputName. On success

@@ -10,6 +10,7 @@
 #include "plugin/driver.h"
 #include "plugin/module_state.h"
 #include "plugin/platform.h"
+#include "plugin/translate_entry.h"
 #include "settings/settings.h"
 
 namespace tidewick {
@@ -30,6 +31,31 @@ bool IsExactly(const char* s, const char* expected) {
 }
 
 }  // namespace
+
+std::int32_t TranslateFileEntry(TranslatorInfo* info, DataFile* input, DataFile* output, ResultStatus* status,
+                                TextRules rules) {
+    if (info == nullptr || input == nullptr || output == nullptr || input->FileName == nullptr ||
+        output->FileName == nullptr)
+        return ResultFailed;
+    try {
+        ShowBusyCursor();
+        const DriverContext context{SettingsFile(ConfigDir()), PlatformDialogs(), &PlatformCodePages(), rules};
+        const ResultCode result = TranslateFile(info->Id, input->FileName, output->FileName, *output, status, context);
+        if (result == ResultOk) ShowArrowCursor();
+        return result;
+    } catch (const std::bad_alloc&) {
+        ReportFailure(status, kOutOfMemoryText, kOutOfMemoryCode);
+        return ResultFailed;
+    } catch (const std::length_error&) {
+        // A size beyond what a container can hold: memory, as far as the host
+        // is concerned (a 32-bit text of some hundreds of millions of lines).
+        ReportFailure(status, kOutOfMemoryText, kOutOfMemoryCode);
+        return ResultFailed;
+    } catch (...) {
+        return ResultFailed;
+    }
+}
+
 }  // namespace tidewick
 
 using namespace tidewick;
@@ -81,26 +107,7 @@ std::int32_t EMS_CALL ems_can_translate(void*, TranslatorInfo* info, DataFile* d
 
 std::int32_t EMS_CALL ems_translate_file(void*, TranslatorInfo* info, DataFile* input, void*, DataFile* output,
                                          ResultStatus* status) {
-    if (info == nullptr || input == nullptr || output == nullptr || input->FileName == nullptr ||
-        output->FileName == nullptr)
-        return ResultFailed;
-    try {
-        ShowBusyCursor();
-        const DriverContext context{SettingsFile(ConfigDir()), PlatformDialogs(), &PlatformCodePages()};
-        const ResultCode result = TranslateFile(info->Id, input->FileName, output->FileName, *output, status, context);
-        if (result == ResultOk) ShowArrowCursor();
-        return result;
-    } catch (const std::bad_alloc&) {
-        ReportFailure(status, kOutOfMemoryText, kOutOfMemoryCode);
-        return ResultFailed;
-    } catch (const std::length_error&) {
-        // A size beyond what a container can hold: memory, as far as the host
-        // is concerned (a 32-bit text of some hundreds of millions of lines).
-        ReportFailure(status, kOutOfMemoryText, kOutOfMemoryCode);
-        return ResultFailed;
-    } catch (...) {
-        return ResultFailed;
-    }
+    return TranslateFileEntry(info, input, output, status, TextRules::Mail);
 }
 
 std::int32_t EMS_CALL ems_plugin_config(void*, void*) {

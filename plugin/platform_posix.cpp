@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "plugin/platform.h"
+#include "plugin/translate_entry.h"
 #include "ui/dialogs_posix.h"
 #include "ui/plugin_app.h"
 
@@ -26,3 +27,11 @@ const CodePageConversion& PlatformCodePages() { return Cp437Cp1252Conversion(); 
 Dialogs* PlatformDialogs() { return &NativeDialogs(); }
 
 }  // namespace tidewick
+
+// The native module's extra entry point: ems_translate_file under the Unix
+// rules, for the host's Unix texts.
+extern "C" __attribute__((visibility("default"))) std::int32_t tidewick_translate_unix_file(
+    void*, tidewick::TranslatorInfo* info, tidewick::DataFile* input, void*, tidewick::DataFile* output,
+    tidewick::ResultStatus* status) {
+    return tidewick::TranslateFileEntry(info, input, output, status, tidewick::TextRules::Unix);
+}

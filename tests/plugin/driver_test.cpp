@@ -215,13 +215,14 @@ protected:
     ScriptedDialogs dialogs;
     DataFile out{};
     ResultStatus status{1, 2, nullptr, 0};
+    TextRules rules = TextRules::Mail;
 
     ~TranslateFileTest() override { FreeMimeInfo(out.Mime); ModuleFree(status.ErrorText); }
 
     ResultCode Translate(std::int32_t id, Dialogs* ui) {
         FreeMimeInfo(out.Mime);
         out.Mime = nullptr;
-        const DriverContext context{settings, ui, &kCaseConversion};
+        const DriverContext context{settings, ui, &kCaseConversion, rules};
         return TranslateFile(id, input.c_str(), output.c_str(), out, &status, context);
     }
     ResultCode Translate(std::int32_t id) { return Translate(id, &dialogs); }
@@ -434,6 +435,44 @@ TEST_F(TranslateFileTest, PromptingTranslatorsAskInTheirModeAndUseTheNumber) {
     }
     EXPECT_EQ(dialogs.NumberRuns, 5);
     EXPECT_EQ(dialogs.OptionsRuns, 0);
+}
+
+// The Unix rules ask as the mail program's do; their result keeps LF.
+const PromptCase kUnixPromptCases[] = {
+    {6, NumberPromptMode::TabsToSpaces, 4, "a\tx\n", "a   x\n"},
+    {7, NumberPromptMode::SpacesToTabs, 2, "     x\n", "\t\t x\n"},
+    {11, NumberPromptMode::AddIndents, 1, "a\nb\n", " a\n b\n"},
+    {12, NumberPromptMode::RemoveIndents, 2, "  a\n b", "a\n b"},
+    {14, NumberPromptMode::NumberLines, 9, "a\nb\n", "9. a\n10. b\n"},
+};
+
+TEST_F(TranslateFileTest, TheUnixRulesAskAlikeAndKeepLf) {
+    rules = TextRules::Unix;
+    for (const PromptCase& c : kUnixPromptCases) {
+        WriteBytes(input, c.in);
+        dialogs.NumberAnswer.Confirmed = 1;
+        dialogs.NumberAnswer.Value = c.number;
+        ASSERT_EQ(Translate(c.id), ResultOk) << c.id;
+        EXPECT_EQ(dialogs.NumberAsked.Mode, c.mode) << c.id;
+        EXPECT_EQ(Visible(ReadBytes(output)), Visible(c.file)) << c.id;
+    }
+    WriteBytes(input, "aaaa bbbb\ncccc ddd\n\n> e f\n");
+    dialogs.OptionsAnswer.ReformatChosen = 1;
+    dialogs.OptionsAnswer.AlignType = 3;
+    dialogs.OptionsAnswer.LeftMargin = 0;
+    dialogs.OptionsAnswer.RightMargin = 12;
+    ASSERT_EQ(Translate(1), ResultOk);
+    EXPECT_EQ(Visible(ReadBytes(output)), Visible(" aaaa bbbb\n  cccc ddd\n\n>    e f\n"));
+    ASSERT_NE(out.Mime, nullptr);
+    EXPECT_STREQ(out.Mime->Subtype, "plain");
+}
+
+TEST(StreamUnixOperation, PutsNothingForAnOperationWithoutATransform) {
+    for (const std::int32_t operation : {0, 1, 15, -2}) {
+        StringSink sink;
+        EXPECT_FALSE(StreamUnixOperation(operation, "text", {0, 78, 0, false}, 1, Cp437Cp1252Conversion(), sink));
+        EXPECT_EQ(sink.Text(), "") << operation;
+    }
 }
 
 TEST_F(TranslateFileTest, CancellingAPromptWritesNothing) {

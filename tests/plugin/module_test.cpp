@@ -365,6 +365,48 @@ TEST_F(ModuleTest, NullRecordsFailWithoutACrash) {
 }
 
 #ifndef _WIN32
+// The native module's extra entry point: the same call under the Unix rules,
+// LF kept, the settings read as for the mail program's rules.
+struct UnixCase {
+    std::int32_t id;
+    std::string_view in, file;
+};
+
+const UnixCase kUnixCases[] = {
+    {2, "The quick brown\nfox jumps.\n\n> a quoted\n> line\n", "The quick\nbrown fox\njumps.\n\n> a quoted\n> line\n"},
+    {3, "ab\n\ncd", "            ab\n\n            cd"},
+    {5, "one\ntwo\n-- \nsig\n", "one two\n-- \nsig\n"},
+    {8, "a \t\nb  \n", "a\nb\n"},
+    {9, "caf\x82\n", "caf\xE9\n"},
+    {13, "a\nb\n", "\x95   a\n\x95   b\n"},
+    {13, "", ""},
+};
+
+TEST_F(ModuleTest, TheUnixEntryPointAppliesTheUnixRules) {
+    ASSERT_NE(M().TranslateUnixFile, nullptr);
+    Init(dir.Path().string());
+    WriteBytes(dir.File("tidewick.ini"), "[Settings]\r\nRightMargin=14\r\n");
+    const std::string in = dir.File("in.txt"), out = dir.File("out.txt");
+    for (const UnixCase& c : kUnixCases) {
+        WriteBytes(in, c.in);
+        TranslatorInfo info{};
+        info.Id = c.id;
+        DataFile input{};
+        input.FileName = in.c_str();
+        DataFile output{};
+        output.FileName = out.c_str();
+        ASSERT_EQ(M().TranslateUnixFile(nullptr, &info, &input, nullptr, &output, nullptr), ResultOk)
+            << "translator " << c.id;
+        ASSERT_NE(output.Mime, nullptr);
+        EXPECT_STREQ(output.Mime->Subtype, "plain");
+        FreeMime(output.Mime);
+        EXPECT_EQ(Visible(ReadBytes(out)), Visible(c.file)) << "translator " << c.id;
+    }
+    DataFile output{};
+    output.FileName = out.c_str();
+    EXPECT_EQ(M().TranslateUnixFile(nullptr, nullptr, nullptr, nullptr, &output, nullptr), ResultFailed);
+}
+
 // Natively the dialogs are console forms; an answer script that ends at once
 // is the close request, so every dialog ends as cancelled. (The Windows
 // module's real dialogs are driven by the dialog tests.)
@@ -387,6 +429,10 @@ TEST_F(ModuleTest, DialogsLeftWithoutAnAnswerEndCancelled) {
     EXPECT_FALSE(Exists(dir.File("tidewick.ini"))) << "nothing saved";
     M().ConsoleAttach(-1, -1);
     close(answers[0]);
+}
+#else
+TEST_F(ModuleTest, TheDllKeepsTheMailProgramsRulesOnly) {
+    EXPECT_EQ(M().TranslateUnixFile, nullptr) << "no entry point beyond the eight";
 }
 #endif
 

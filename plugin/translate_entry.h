@@ -1,0 +1,17 @@
+// The body that the translating entry points share.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/records.h"
+#include "plugin/text_rules.h"
+
+namespace tidewick {
+
+// ems_translate_file's body under rules: checks the records, runs the
+// translation and lets no exception out. The native module's Unix entry
+// point runs it with TextRules::Unix.
+std::int32_t TranslateFileEntry(TranslatorInfo* info, DataFile* input, DataFile* output, ResultStatus* status,
+                                TextRules rules);
+
+}  // namespace tidewick
