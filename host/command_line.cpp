@@ -26,9 +26,10 @@ struct CommandRow {
 
 const CommandRow kCommands[] = {
     {CommandId::List, "list", "", 0, 0, "the translators: id, short name and name"},
-    {CommandId::Run, "run", "TRANSLATOR INPUT [OUTPUT]", 2, 2 + 1,
+    {CommandId::Run, "run", "TRANSLATOR [INPUT [OUTPUT]]", 1, 1 + 2,
      "translate INPUT into OUTPUT; - is standard\n"
-     "input or output, and so is a missing OUTPUT"},
+     "input or output, and so is a missing INPUT\n"
+     "or OUTPUT"},
     {CommandId::Config, "config", "", 0, 0,
      "the module's options dialog (configure mode);\n"
      "with --show, the stored settings"},
@@ -63,7 +64,8 @@ const OptionRow kOptions[] = {
      "or installed with this program)"},
     {OptionId::Crlf, 0, "crlf", nullptr, Bit(CommandId::Run), kAnyTranslator, true,
      "with an input whose lines end in LF alone,\n"
-     "keep the module's CR LF in the result"},
+     "apply the mail program's rules and keep\n"
+     "their CR LF in the result"},
     {OptionId::Number, 0, "number", "N", Bit(CommandId::Run), Bit(TranslatorDialog::Number), true,
      "type N into the number prompt and press OK"},
     {OptionId::Cancel, 0, "cancel", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config), kWithDialog, true,
@@ -96,13 +98,16 @@ struct ExitRow {
 
 const ExitRow kExitStatuses[] = {
     {0, "success"},
-    {1, "the module could not translate (out of memory, or it failed)"},
+    {1, "the module could not translate (out of memory, or it failed); with\n"
+        "config --save, the settings file does not hold what was asked"},
     {5, "the input cannot be read"},
     {11, "the translation was cancelled in a dialog"},
     {kExitUsage, "wrong usage"},
     {kExitNoModule, "the module cannot be loaded"},
     {kExitHostIo, "the host's own input or output failed (standard streams, the\n"
                   "result file, temporary files)"},
+    {kExitBrokenPipe, "standard output was closed before the result was written, as\n"
+                      "when a filter is ended by SIGPIPE; nothing is said"},
 };
 
 const CommandRow* FindCommand(CommandId id) {
@@ -304,10 +309,21 @@ const char kTranslatorHelp[] =
     "in any case; 'tidewick list' shows them all.\n";
 
 const char kLineEndHelp[] =
-    "The module reads and writes CR LF line ends, as mail programs do. An input\n"
-    "without any CR byte is taken for a Unix text: its LF line ends reach the\n"
-    "module as CR LF, and the result comes back with LF alone (unless --crlf).\n"
-    "Any other input, and its result, pass unchanged.\n";
+#ifdef _WIN32
+    "The module applies the mail program's rules, as it does in the mail program,\n"
+    "and reads and writes CR LF line ends. An input without any CR byte is taken\n"
+    "for a Unix text: its LF line ends reach the module as CR LF, and the result\n"
+    "comes back with LF alone (unless --crlf). Any other input, and its result,\n"
+    "pass unchanged.\n";
+#else
+    "A Unix text, an input without any CR byte, gets the Unix rules: paragraphs\n"
+    "stay apart, lines join with a space, no word is cut, quoted lines keep their\n"
+    "'>' marks, a signature (from a line '-- ') is left alone, tabs stop every N\n"
+    "columns as with expand, and the last LF ends the last line. With --crlf it\n"
+    "gets the mail program's rules instead, as CR LF text, and the result keeps\n"
+    "CR LF. Any other input (CR LF, mixed, a lone CR) gets the mail program's\n"
+    "rules and passes, with its result, unchanged.\n";
+#endif
 
 }  // namespace
 
@@ -377,7 +393,7 @@ std::string HelpText(CommandId command) {
     out += "\noptions, before or after the command:\n";
     AppendOptions(out, kEveryCommand);
     out += std::string("\n") + kTranslatorHelp + "\n" + kLineEndHelp + "\n" + ConfigDirHelp() + "\nexit status:\n";
-    for (const ExitRow& row : kExitStatuses) AppendWrapped(out, 6, "  " + std::to_string(row.Code), row.Meaning);
+    for (const ExitRow& row : kExitStatuses) AppendWrapped(out, 7, "  " + std::to_string(row.Code), row.Meaning);
     return out;
 }
 

@@ -84,5 +84,8 @@ std::string HelpText(CommandId command);
 constexpr int kExitUsage = 64;
 constexpr int kExitNoModule = 69;
 constexpr int kExitHostIo = 74;
+// Standard output closed before everything was written: 128 + SIGPIPE, as a
+// shell reports a filter that the signal ended.
+constexpr int kExitBrokenPipe = 141;
 
 }  // namespace tidewick::host

@@ -49,7 +49,8 @@ DialogScript OptionsDialogScript(const std::string& caption, const DialogAnswers
                                bool reformat);
 
 // Runs call, an export call that shows one dialog, while script answers it.
-// The dialog's validation messages go to standard error as
+// The dialog's validation messages go to standard error as "tidewick: TEXT"
+// (the native module's forms) or, with the message box's title,
 // "tidewick.dll: TEXT". When the answers are used up and the dialog is still
 // open, the window system's close request ends it.
 void RunAnswered(PluginModule& module, const DialogScript& script, const std::function<void()>& call);

@@ -46,12 +46,19 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
+// The exit for a failed write to standard output: a reader that went away
+// ends the host quietly, as SIGPIPE ends a filter.
+int OutputFailed(const std::string& reason) {
+    if (reason == kBrokenPipe) return kExitBrokenPipe;
+    Say("standard output: " + reason);
+    return kExitHostIo;
+}
+
 // Text for standard output; a failure to write it is the host's I/O error.
 int Print(const std::string& text) {
     std::string reason;
     if (WriteWhole("-", text, reason)) return 0;
-    Say("standard output: " + reason);
-    return kExitHostIo;
+    return OutputFailed(reason);
 }
 
 // The module beside this program, as the build leaves it, or where the
@@ -152,6 +159,7 @@ struct RunFiles {
     std::string ModuleInput;   // the input as the module reads it: Received, or a CR LF copy of it
     std::string ModuleOutput;  // what the module writes
     bool UnixText = false;     // the input held no CR
+    TextRules Rules = TextRules::Mail;
 };
 
 // Copies the input (a file, or standard input for "-") into the private
@@ -186,13 +194,14 @@ int ReceiveInput(const std::string& inputPath, RunFiles& files) {
     return 0;
 }
 
-// The files the module reads and writes: the text as the mail program would
-// hand it over, with CR LF line ends, in a file of its own that no one else
-// can reach, and an empty file for the result.
+// The files the module reads and writes: a Unix text as it came, for the
+// Unix rules, or the text as the mail program would hand it over, with CR LF
+// line ends, in a file of its own that no one else can reach; and an empty
+// file for the result.
 int PrepareModuleFiles(RunFiles& files) {
     std::string reason, error;
     files.ModuleInput = files.Received;
-    if (files.UnixText) {
+    if (files.UnixText && files.Rules == TextRules::Mail) {
         files.ModuleInput = files.Temp->AddFile("input.txt", error);
         std::FILE* raw = files.ModuleInput.empty() ? nullptr : OpenForReading(files.Received, error);
         CopyFacts ignored;
@@ -220,7 +229,8 @@ int Translate(PluginHost& host, const Translator& translator, const CommandLine&
     std::string error;
     const std::optional<DialogScript> script = ScriptFor(translator.Id, line, configDir);
     const std::int32_t result =
-        host.Translate(translator.Id, files.ModuleInput, files.ModuleOutput, script ? &*script : nullptr, error);
+        host.Translate(translator.Id, files.ModuleInput, files.ModuleOutput, script ? &*script : nullptr, error,
+                       files.Rules);
     if (result == ResultOk) return 0;
     const TranslatorDialog dialog = DialogOf(translator.Id);
     if (result == ResultCancelled && !script && dialog != TranslatorDialog::None && !CanAskInteractively())
@@ -230,7 +240,8 @@ int Translate(PluginHost& host, const Translator& translator, const CommandLine&
 }
 
 // Copies the module's result to the output (a file, or standard output for
-// "-"), with LF line ends again for a Unix text unless --crlf.
+// "-"), with LF line ends again for a Unix text under the mail program's
+// rules unless --crlf.
 int DeliverOutput(const RunFiles& files, const CommandLine& line) {
     const std::string outputPath = line.Operands.size() > 2 ? line.Operands[2] : "-";
     std::string reason;
@@ -239,12 +250,15 @@ int DeliverOutput(const RunFiles& files, const CommandLine& line) {
         Say(files.ModuleOutput + ": " + reason);
         return kExitHostIo;
     }
-    const LineEndChange change = files.UnixText && !line.Crlf ? LineEndChange::CrLfToLf : LineEndChange::None;
+    const LineEndChange change = files.UnixText && !line.Crlf && files.Rules == TextRules::Mail
+                                     ? LineEndChange::CrLfToLf
+                                     : LineEndChange::None;
     CopyFacts ignored;
     bool readFailed = false;
     const bool written = CopyStream(result, outputPath, change, ignored, readFailed, reason);
     CloseReading(result, files.ModuleOutput);
     if (!written) {
+        if (!readFailed && outputPath == "-") return OutputFailed(reason);
         Say((readFailed ? files.ModuleOutput : DisplayName(outputPath, true)) + ": " + reason);
         return kExitHostIo;
     }
@@ -257,7 +271,10 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     Translator translator{};
     RunFiles files;
     if (const int status = ChooseTranslator(host, line, translator)) return status;
-    if (const int status = ReceiveInput(line.Operands[1], files)) return status;
+    if (const int status = ReceiveInput(line.Operands.size() > 1 ? line.Operands[1] : "-", files)) return status;
+    // A Unix text gets the native module's Unix rules; --crlf and the DLL
+    // keep the mail program's.
+    files.Rules = files.UnixText && !line.Crlf && host.HasUnixRules() ? TextRules::Unix : TextRules::Mail;
     if (const int status = PrepareConfigDir(configDir)) return status;
     for (const std::string& warning : SettingsWarnings(translator.Id, SettingsFile(configDir))) Warn(warning);
     if (const int status = PrepareModuleFiles(files)) return status;

@@ -32,7 +32,7 @@ std::vector<Translator> PluginHost::Translators() const {
 }
 
 std::int32_t PluginHost::Translate(std::int32_t id, const std::string& input, const std::string& output,
-                                   const DialogScript* script, std::string& error) {
+                                   const DialogScript* script, std::string& error, TextRules rules) {
     TranslatorInfo info{};
     info.Id = id;
     MimeInfo plain{};
@@ -52,7 +52,12 @@ std::int32_t PluginHost::Translate(std::int32_t id, const std::string& input, co
     out.FileName = output.c_str();
     ResultStatus status{};
     std::int32_t result = ResultFailed;
-    const auto translate = [&] { result = module_->TranslateFile(nullptr, &info, &in, nullptr, &out, &status); };
+    const EmsTranslateFile entry = rules == TextRules::Unix ? module_->TranslateUnixFile : module_->TranslateFile;
+    if (entry == nullptr) {
+        error = "the module has no Unix rules";
+        return ResultFailed;
+    }
+    const auto translate = [&] { result = entry(nullptr, &info, &in, nullptr, &out, &status); };
     if (script != nullptr)
         RunAnswered(*module_, *script, translate);
     else

@@ -10,6 +10,7 @@
 #include "host/dialog_script.h"
 #include "host/names.h"
 #include "host/plugin_module.h"
+#include "plugin/text_rules.h"
 
 namespace tidewick::host {
 
@@ -23,12 +24,18 @@ public:
     std::vector<Translator> Translators() const;
 
     // Runs translator id from the file input into the file output, through
-    // ems_can_translate and ems_translate_file as the mail program does.
-    // script, when given, answers the dialog that the translation shows;
-    // otherwise the dialog asks the user. The module's result code; error
-    // holds its error text and code when it gave one.
+    // ems_can_translate and ems_translate_file as the mail program does, or
+    // for TextRules::Unix the native module's Unix entry point in place of
+    // ems_translate_file (HasUnixRules). script, when given, answers the
+    // dialog that the translation shows; otherwise the dialog asks the
+    // user. The module's result code; error holds its error text and code
+    // when it gave one.
     std::int32_t Translate(std::int32_t id, const std::string& input, const std::string& output,
-                           const DialogScript* script, std::string& error);
+                           const DialogScript* script, std::string& error, TextRules rules = TextRules::Mail);
+
+    // Whether the module has the Unix rules: the native module does, the DLL
+    // keeps the mail program's only.
+    bool HasUnixRules() const { return module_->TranslateUnixFile != nullptr; }
 
     // Calls ems_plugin_config, whose options dialog script answers when given.
     void Configure(const DialogScript* script);

@@ -8,7 +8,10 @@
 namespace tidewick::host {
 namespace {
 
-std::string Reason(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
+std::string Reason(int error) {
+    if (error == EPIPE) return kBrokenPipe;
+    return error != 0 ? std::strerror(error) : "unknown error";
+}
 
 }  // namespace
 

@@ -9,6 +9,10 @@
 
 namespace tidewick::host {
 
+// The reason a write gives when the pipe it writes to has no reader any
+// more (EPIPE); a filter then ends quietly.
+inline constexpr char kBrokenPipe[] = "Broken pipe";
+
 // The name a message gives path: "standard input" or "standard output" for -.
 std::string DisplayName(const std::string& path, bool output);
 

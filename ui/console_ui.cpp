@@ -35,7 +35,7 @@ public:
     void ShowMessage(const std::string& text) override {
         std::FILE* to = out_ != nullptr ? out_ : messages_;
         if (to == nullptr) return;
-        std::fprintf(to, "%s: %s\n", TheApp().Name().c_str(), text.c_str());
+        std::fprintf(to, "%s: %s\n", kConsoleName, text.c_str());
         std::fflush(to);
     }
 

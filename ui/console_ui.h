@@ -11,6 +11,11 @@
 
 namespace tidewick {
 
+// What the console's messages begin with: the command a user typed, where
+// the Windows dialogs title theirs with the module's file name.
+//   "tidewick: Please enter an integer between 0 and 300."
+inline constexpr char kConsoleName[] = "tidewick";
+
 class ConsoleDialogs : public Dialogs {
 public:
     // Answers come from in. The form is drawn on out; with out null it is

@@ -13,6 +13,9 @@ wine=false
 [[ -n $emulator ]] && wine=true
 bin_dir=$(dirname "$HOST")
 if $wine; then plugin_name=tidewick.dll; else plugin_name=libtidewick.so; fi
+# Who the module's messages name: the DLL's message boxes carry its file
+# name; the native module's console messages name the command.
+if $wine; then module_says=tidewick.dll; else module_says=tidewick; fi
 
 # --- helpers; every case runs in its own directory $dir ---------------------
 
@@ -63,6 +66,13 @@ fox_crlf='The quick brown fox \r\njumps over the lazy dog'
 fox_crlf_result='The quick \r\nbrown fox \r\njumps \r\nover the \r\nlazy dog\r\n'
 fox_lf='The quick brown fox \njumps over the lazy dog\n'
 fox_lf_result='The quick \nbrown fox \njumps \nover the \nlazy dog\n'
+# The native host gives a Unix text the Unix rules; the Windows host the
+# mail program's, its line ends changed on the way.
+if $wine; then
+  fox_lf_unix_result=$fox_lf_result
+else
+  fox_lf_unix_result='The quick\nbrown fox\njumps over\nthe lazy\ndog\n'
+fi
 
 # --- cases run natively and under Wine ----------------------------------------
 
@@ -74,7 +84,7 @@ case_help_in_every_form() {
     out_has "usage: tidewick"
   done
   tw run --help
-  out_has "usage: tidewick run [OPTION]... TRANSLATOR INPUT [OUTPUT]"
+  out_has "usage: tidewick run [OPTION]... TRANSLATOR [INPUT [OUTPUT]]"
   out_has "--crlf"
 }
 
@@ -120,13 +130,29 @@ case_lf_text_round_trip() {
   printf "$fox_lf" >"$dir/fox.txt"
   tw run 2 "$dir/fox.txt"
   status_is 0
-  out_is "$fox_lf_result"
+  out_is "$fox_lf_unix_result"
   tw run 2 "$dir/fox.txt" --crlf
   out_is "$fox_crlf_result"
   printf 'Hallo J\303\274rgen,   \nGr\303\274\303\237e   \n' >"$dir/mail.txt"
   stdin=$dir/mail.txt tw run trim-trailing-spaces -
   status_is 0
-  out_is 'Hallo J\303\274rgen,\nGr\303\274\303\237e\n\n'
+  if $wine; then
+    out_is 'Hallo J\303\274rgen,\nGr\303\274\303\237e\n\n'
+  else
+    out_is 'Hallo J\303\274rgen,\nGr\303\274\303\237e\n'
+  fi
+}
+
+case_missing_input_reads_standard_input() {
+  settings 'RightMargin=10\r\n'
+  printf "$fox_lf" >"$dir/fox.txt"
+  stdin=$dir/fox.txt tw run left-align
+  status_is 0
+  out_is "$fox_lf_unix_result"
+  printf "$fox_crlf" >"$dir/fox-crlf.txt"
+  stdin=$dir/fox-crlf.txt tw run left-align
+  status_is 0
+  out_is "$fox_crlf_result"
 }
 
 case_mixed_line_ends_pass_unchanged() {
@@ -138,7 +164,7 @@ case_mixed_line_ends_pass_unchanged() {
   out_is 'xy\r\nz\r\n'
   printf 'y\nz' >"$dir/unix.txt"
   tw run 2 "$dir/unix.txt"
-  out_is 'yz\n'
+  if $wine; then out_is 'yz\n'; else out_is 'y z'; fi
 }
 
 case_missing_input_is_an_error_and_creates_nothing() {
@@ -157,7 +183,7 @@ case_empty_input_and_empty_result() {
   err_empty
   tw run trim-trailing-spaces -
   status_is 0
-  out_is '\n'
+  if $wine; then out_is '\n'; else out_is ''; fi  # the Unix rules: no line, no line end
   printf 'old' >"$dir/result.txt"
   tw run fill-paragraph "$dir/empty.txt" "$dir/result.txt"
   status_is 0
@@ -211,8 +237,8 @@ case_plugin_path_relative_to_working_directory() {
 case_usage_errors() {
   printf 'x' >"$dir/in.txt"
   usage_error "no command given"
-  usage_error "run takes TRANSLATOR INPUT [OUTPUT]" run 2
-  usage_error "run takes TRANSLATOR INPUT [OUTPUT]; unexpected 'c'" run 2 a b c
+  usage_error "run takes TRANSLATOR [INPUT [OUTPUT]]" run
+  usage_error "run takes TRANSLATOR [INPUT [OUTPUT]]; unexpected 'c'" run 2 a b c
   usage_error "unrecognized option '--frobnicate'" --frobnicate list
   usage_error "unrecognized option '--verison'; did you mean '--version'?" --verison
   usage_error "invalid option -- 'x'" -x list
@@ -254,7 +280,11 @@ case_warnings_leave_the_result_unchanged() {
   status_is 0
   err_has "warning: $dir/config"
   err_has "tidewick.ini: RightMargin=12abc does not read as an integer; the module takes 12"
-  out_is 'The quick \nbrown fox \njumps over \nthe lazy dog\n'
+  if $wine; then
+    out_is 'The quick \nbrown fox \njumps over \nthe lazy dog\n'
+  else
+    out_is 'The quick\nbrown fox\njumps over\nthe lazy dog\n'
+  fi
 
   settings 'LeftMargin=80\r\n'
   tw run 2 "$dir/fox.txt"
@@ -268,30 +298,60 @@ case_warnings_leave_the_result_unchanged() {
   status_is 0
   [[ $(wc -l <"$dir/err") == 1 ]] || fail "more than the NUL warning: [$(<"$dir/err")]"
   err_has "tidewick: warning: $dir/with-zero.txt: a NUL byte at offset 2; the module translates only the text before it"
-  out_is 'ab\n'
+  if $wine; then out_is 'ab\n'; else out_is 'ab'; fi  # the text before the NUL has no line end
 }
 
 # A large result keeps the host writing after the reader is gone.
 big_input() { head -c 1000000 /dev/zero | tr '\0' 'a' >"$dir/big.txt"; }
 
-# Its temporary files: natively here, under Wine in the check after all cases.
-case_closed_pipe_is_reported_and_cleaned_up() {
+# Natively the host ends quietly, as a filter that SIGPIPE ends; its
+# temporary files: natively here, under Wine in the check after all cases.
+case_closed_pipe_ends_quietly_and_cleans_up() {
   big_input
   mkdir -p "$dir/tmp"
   TMPDIR=$dir/tmp $emulator "$HOST" --config-dir "$dir/config" run oem-to-ansi "$dir/big.txt" 2>"$dir/err" |
     head -c 10 >"$dir/out"
   rc=${PIPESTATUS[0]}
-  status_is 74
   out_is 'aaaaaaaaaa'
   if $wine; then
+    status_is 74
     err_has "tidewick: standard output: "  # Wine's C library words it as an invalid argument
   else
-    err_has "tidewick: standard output: Broken pipe"
+    status_is 141
+    err_empty
+    [[ -z $(ls -A "$dir/tmp") ]] || fail "left behind: $(ls -A "$dir/tmp")"
+    # The same for a CR LF text under the mail program's rules.
+    yes 'some text  ' | head -n 100000 | sed 's/$/\r/' >"$dir/big-crlf.txt"
+    TMPDIR=$dir/tmp "$HOST" --config-dir "$dir/config" run trim-trailing-spaces "$dir/big-crlf.txt" 2>"$dir/err" |
+      head -c 10 >/dev/null
+    rc=${PIPESTATUS[0]}
+    status_is 141
+    err_empty
     [[ -z $(ls -A "$dir/tmp") ]] || fail "left behind: $(ls -A "$dir/tmp")"
   fi
 }
 
 # --- native only ----------------------------------------------------------------
+
+# The reply of the manual page's example, reflowed under the Unix rules.
+case_unix_rules_reflow_a_reply() {
+  printf '%s\n' 'Marta Kowalczyk wrote:' '> Hi Jonas,' '> could you send me the' '> report before Friday? The' \
+    '> numbers are on the wiki.' '' 'Hi Marta,' 'I read it this morning and' 'put the final draft here:' \
+    'https://wiki.example.org/reports/2026/q4/final-draft-v3.pdf' 'Thanks for waiting.' '' '-- ' 'Jonas Berg' \
+    >"$dir/reply.txt"
+  tw run reformat-paragraph "$dir/reply.txt" --right-margin 40
+  status_is 0
+  err_empty
+  out_is 'Marta Kowalczyk wrote:\n> Hi Jonas, could you send me the report\n> before Friday? The numbers are on the\n> wiki.\n\nHi Marta, I read it this morning and put\nthe final draft here:\nhttps://wiki.example.org/reports/2026/q4/final-draft-v3.pdf\nThanks for waiting.\n\n-- \nJonas Berg\n'
+  stdin=$dir/reply.txt tw run number-lines --number 1
+  status_is 0
+  out_has $'1. Marta Kowalczyk wrote:\n2. > Hi Jonas,\n'
+  out_has $'\n14. Jonas Berg\n'
+  printf '\tx\ty\n' >"$dir/tabs.txt"
+  stdin=$dir/tabs.txt tw run tabs-to-spaces --number 4
+  status_is 0
+  out_is '    x   y\n'
+}
 
 case_unreadable_input_names_the_reason() {
   tw run 2 "$dir"
@@ -344,7 +404,7 @@ case_interrupted_run_removes_its_temporary_files() {
   [[ -z $(ls -A "$dir/tmp") ]] || fail "left behind: $(ls -A "$dir/tmp"/*)"
 }
 
-case_help_exit_statuses_are_documented() {
+case_help_and_manual_agree() {
   : "${SOURCE:?}"
   tw --help
   local line in_table=false
@@ -358,6 +418,14 @@ case_help_exit_statuses_are_documented() {
     grep -qF -- "$first_words" "$SOURCE/host/tidewick.1" || fail "tidewick.1 lacks exit status $code: $first_words"
   done <"$dir/out"
   $in_table || fail "no exit status table in the help"
+  # Every command of the help in the manual page's synopsis.
+  local commands
+  commands=$(sed -n '/^commands:/,/^$/s/^  \([a-z]*\) .*/\1/p' "$dir/out")
+  [[ -n $commands ]] || fail "no commands in the help"
+  for name in $commands; do
+    sed -n '/^\.SH SYNOPSIS/,/^\.SH DESCRIPTION/p' "$SOURCE/host/tidewick.1" | grep -q "^\.B tidewick $name\$" ||
+      fail "the manual page's synopsis lacks $name"
+  done
 }
 
 case_install_puts_host_module_and_manual_under_a_prefix() {
@@ -459,13 +527,13 @@ case_prompt_cancelled_or_refused_writes_no_output() {
 
   tw run number-lines "$dir/in.txt" "$dir/out.txt" --number 301
   status_is 11
-  err_has "tidewick.dll: Please enter an integer between 0 and 300."
+  err_has "$module_says: Please enter an integer between 0 and 300."
   absent "$dir/out.txt"
   key_is NumberLinesLast 301  # OK stores the number before it checks it
 
   tw run number-lines "$dir/in.txt" "$dir/out.txt" --number abc
   status_is 11
-  err_has "tidewick.dll: Please enter an integer."
+  err_has "$module_says: Please enter an integer."
   absent "$dir/out.txt"
 }
 
@@ -494,7 +562,7 @@ case_config_saves_and_shows_the_options() {
 
   tw config --save --left-margin 400
   status_is 1
-  err_has "tidewick.dll: Please enter an integer between 0 and 300."
+  err_has "$module_says: Please enter an integer between 0 and 300."
   err_has "did not store the options as given"
 
   tw config --save --no-hanging-indent --align center
@@ -515,7 +583,7 @@ case_console_forms_ask_on_the_terminal() {
   status_is 0
   out_has "Tabs to Spaces (All)"
   out_has "Number of Spaces in 1 Tab: [0]"
-  out_has "tidewick.dll: Please enter an integer."
+  out_has "tidewick: Please enter an integer."
   file_is "$dir/out.txt" 'a   b\r\n'
 
   printf 'aa bb cc dd\r\n' >"$dir/in.txt"
@@ -565,7 +633,8 @@ cases=(
   usage_errors
   output_errors_name_the_file_and_reason
   warnings_leave_the_result_unchanged
-  closed_pipe_is_reported_and_cleaned_up
+  closed_pipe_ends_quietly_and_cleans_up
+  missing_input_reads_standard_input
   prompting_translators_take_their_number
   prompt_cancelled_or_refused_writes_no_output
   reformat_paragraph_takes_its_options
@@ -581,9 +650,10 @@ if ! $wine; then
     save_without_the_lock_says_so
     concurrent_saves_keep_every_key
     console_forms_ask_on_the_terminal
+    unix_rules_reflow_a_reply
     dialog_without_terminal_or_answers_is_cancelled
   )
-  [[ -n ${SOURCE:-} ]] && cases+=(help_exit_statuses_are_documented)
+  [[ -n ${SOURCE:-} ]] && cases+=(help_and_manual_agree)
   [[ -n ${BUILD:-} ]] && cases+=(install_puts_host_module_and_manual_under_a_prefix)
 fi
 [[ $# -gt 0 ]] && cases=("$@")  # a chosen few, by name

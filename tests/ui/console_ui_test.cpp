@@ -109,8 +109,8 @@ TEST_F(ConsoleTest, NumberPromptAsksUntilTheAnswerIsValid) {
     dialog.SettingsPath = settings;
     Answer("abc\n301\n 8\n", false, [&](ConsoleDialogs& c) { c.RunNumber(dialog); });
     EXPECT_EQ(messages,
-              "tidewick.dll: Please enter an integer.\n"
-              "tidewick.dll: Please enter an integer between 0 and 300.\n");
+              "tidewick: Please enter an integer.\n"
+              "tidewick: Please enter an integer between 0 and 300.\n");
     EXPECT_EQ(dialog.Confirmed, 1);
     EXPECT_EQ(dialog.Value, 8);
     EXPECT_EQ(ReadIntSetting("Settings", "Spaces1Tab", -1, settings), 8);
@@ -165,7 +165,7 @@ TEST_F(ConsoleTest, ConfigureModeRefusesReformatAndSaves) {
            [&](ConsoleDialogs& c) { c.RunOptions(dialog); });
     EXPECT_EQ(messages,
               "Reformat is not available here.\n"
-              "tidewick.dll: Please enter an integer between 0 and 300.\n");
+              "tidewick: Please enter an integer between 0 and 300.\n");
     EXPECT_EQ(dialog.ReformatChosen, 0);
     EXPECT_EQ(ReadIntSetting("Settings", "RightMargin", -1, settings), 60);
 }
