@@ -9,7 +9,7 @@
 
 #include "interface/settings_keys.h"
 #include "plugin/records.h"
-#include "plugin/text_rules.h"
+#include "interface/text_rules.h"
 #include "transforms/align.h"
 #include "transforms/codepage.h"
 #include "transforms/text_sink.h"

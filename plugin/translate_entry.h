@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "plugin/records.h"
-#include "plugin/text_rules.h"
+#include "interface/text_rules.h"
 
 namespace tidewick {
 
