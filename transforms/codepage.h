@@ -6,7 +6,8 @@
 namespace tidewick {
 
 // Rewrites every byte of text in place from one single-byte code page to
-// another; the length never changes.
+// another; the length never changes, and CR and LF stay CR and LF (the
+// translators convert texts with their line ends in them).
 using InPlaceConversion = void (*)(std::string& text);
 
 // The pair the OEM/ANSI translators use: Windows' own in the DLL, fixed

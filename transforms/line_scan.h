@@ -5,10 +5,105 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tidewick {
+
+// f(i) for each index i of text whose byte is one of Bytes, in order: one
+// pass over the text, sixteen (or eight) bytes a step, instead of a library
+// search per line, whose call costs more than a short line's bytes.
+//   ForEachByteOf<'\r', '\n'>("a\r\nb\n", f) -> f(1), f(2), f(4)
+template <char... Bytes, typename F>
+void ForEachByteOf(std::string_view text, F f) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8((_mm_cmpeq_epi8(x, _mm_set1_epi8(Bytes)) | ...)));
+        for (; mask != 0; mask &= mask - 1) f(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
+#else
+    // A byte of x is zero exactly where bit 7 of ~(((x & 0x7F..) + 0x7F..) |
+    // x | 0x7F..) is set; the words are read little-endian, as on every
+    // target this builds for, so the lowest set bit is the first byte.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    const auto zeros = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        std::uint64_t mask = (zeros(x ^ (kOnes * static_cast<unsigned char>(Bytes))) | ...);
+        for (; mask != 0; mask &= mask - 1) f(i + static_cast<std::size_t>(__builtin_ctzll(mask) >> 3));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (((p[i] == Bytes) || ...)) f(i);
+    }
+}
+
+// f(i) for each index i of text whose byte is one of Bytes, a CR or an LF,
+// in order, but with keepCrLf none for a CR and the LF right after it: the
+// places where a walk that leaves a text's CR LF pairs as they are has work.
+//   ForEachByteOrLoneLineEnd<'\t'>("a\r\n\t\n\r", true, f) -> f(3), f(4), f(5)
+template <char... Bytes, typename F>
+void ForEachByteOrLoneLineEnd(std::string_view text, bool keepCrLf, F f) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // A CR LF pair costs a few bit operations a block here, where a call
+    // for each of its bytes costs tens of instructions a line.
+    for (; keepCrLf && i + 16 < n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto mask = [&](char c) { return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(c)))); };
+        const unsigned cr = mask('\r');
+        const unsigned lf = mask('\n');
+        const unsigned crBefore = (cr << 1) | (i > 0 && p[i - 1] == '\r' ? 1u : 0u);
+        const unsigned lfAfter = (lf >> 1) | (p[i + 16] == '\n' ? 0x8000u : 0u);
+        unsigned events = (cr & ~lfAfter) | (lf & ~crBefore);
+        if constexpr (sizeof...(Bytes) > 0) events |= (mask(Bytes) | ...);
+        for (; events != 0; events &= events - 1) f(i + static_cast<std::size_t>(__builtin_ctz(events)));
+    }
+#endif
+    ForEachByteOf<Bytes..., '\r', '\n'>(text.substr(i), [&](std::size_t at) {
+        at += i;
+        if (keepCrLf) {
+            if (p[at] == '\r' && at + 1 < n && p[at + 1] == '\n') return;
+            if (p[at] == '\n' && at > 0 && p[at - 1] == '\r') return;
+        }
+        f(at);
+    });
+}
+
+// How a line of a text ends, as ForEachLineEnd reports it.
+enum class LineEnd {
+    CrLf,  // a CR and the LF after it
+    Cr,    // a CR that no LF follows
+    Lf,    // an LF that no CR precedes
+};
+
+// f(at, end) for each CR and each LF of text, in order, a CR LF pair as one
+// call at its CR.
+//   "a\r\nb\rc\n" -> f(1, CrLf), f(4, Cr), f(6, Lf)
+template <typename F>
+void ForEachLineEnd(std::string_view text, F f) {
+    ForEachByteOf<'\r', '\n'>(text, [&](std::size_t at) {
+        if (text[at] == '\r') {
+            f(at, at + 1 < text.size() && text[at + 1] == '\n' ? LineEnd::CrLf : LineEnd::Cr);
+        } else if (at == 0 || text[at - 1] != '\r') {
+            f(at, LineEnd::Lf);
+        }
+    });
+}
 
 // The lines of text, found at CR LF only: f(line, isLast, holdsLf) for each
 // piece between CR LF pairs, the empty text included, so m pairs give
@@ -19,14 +114,8 @@ namespace tidewick {
 template <typename F>
 void ForEachCrLfLine(std::string_view text, F f) {
     std::size_t start = 0;
-    std::size_t from = 0;
     bool holdsLf = false;
-    for (;;) {
-        const std::size_t lf = text.find('\n', from);
-        if (lf == std::string_view::npos) {
-            f(text.substr(start), true, holdsLf);
-            return;
-        }
+    ForEachByteOf<'\n'>(text, [&](std::size_t lf) {
         // A CR LF needs its CR inside this line: an LF right at the start of
         // a line follows the previous pair's LF, so it is a lone LF.
         if (lf > start && text[lf - 1] == '\r') {
@@ -36,8 +125,8 @@ void ForEachCrLfLine(std::string_view text, F f) {
         } else {
             holdsLf = true;
         }
-        from = lf + 1;
-    }
+    });
+    f(text.substr(start), true, holdsLf);
 }
 
 // text with every CR deleted, walked: piece(run) for each non-empty run of
@@ -49,19 +138,12 @@ void ForEachCrLfLine(std::string_view text, F f) {
 template <typename Piece, typename LineBreak>
 void ForEachCrFreePiece(std::string_view text, Piece piece, LineBreak lineBreak) {
     std::size_t start = 0;
-    for (;;) {
-        const std::size_t lf = text.find('\n', start);
-        const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-        while (start < end) {
-            const void* cr = std::memchr(text.data() + start, '\r', end - start);
-            const std::size_t stop = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : end;
-            if (stop > start) piece(text.substr(start, stop - start));
-            start = stop + 1;
-        }
-        if (lf == std::string_view::npos) return;
-        lineBreak();
-        start = lf + 1;
-    }
+    ForEachLineEnd(text, [&](std::size_t at, LineEnd end) {
+        if (at > start) piece(text.substr(start, at - start));
+        if (end != LineEnd::Cr) lineBreak();
+        start = at + (end == LineEnd::CrLf ? 2 : 1);
+    });
+    if (start < text.size()) piece(text.substr(start));
 }
 
 // f(span) for each non-empty run of text between CRs, in order: together
@@ -70,11 +152,11 @@ void ForEachCrFreePiece(std::string_view text, Piece piece, LineBreak lineBreak)
 template <typename F>
 void ForEachCrFreeSpan(std::string_view text, F f) {
     std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t stop = std::min(text.find('\r', start), text.size());
-        if (stop > start) f(text.substr(start, stop - start));
-        start = stop + 1;
-    }
+    ForEachByteOf<'\r'>(text, [&](std::size_t cr) {
+        if (cr > start) f(text.substr(start, cr - start));
+        start = cr + 1;
+    });
+    if (start < text.size()) f(text.substr(start));
 }
 
 }  // namespace tidewick

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "transforms/line_scan.h"
+
 namespace tidewick {
 
 class TextSink {
@@ -69,6 +71,11 @@ public:
     // Hands on what the buffer holds.
     void Flush();
 
+    // Whether an LF put is handed on as CR LF: then a CR LF of the input
+    // stands in the result as it is, and a transform may copy the bytes
+    // between line ends in one piece.
+    bool LfAsCrLf() const { return lfAsCrLf_; }
+
 protected:
     // Receives the buffered bytes, in order, each time the buffer fills and
     // at every Flush.
@@ -77,9 +84,27 @@ protected:
 private:
     void PutRaw(const char* p, std::size_t n) {
         if (n <= capacity_ - used_) {
-            if (n == 0) return;
-            std::memcpy(buffer_.get() + used_, p, n);
+            char* to = buffer_.get() + used_;
             used_ += n;
+            // A short line's bytes are copied here: a library call costs
+            // more than they do. Two copies that may overlap cover 4 to 16.
+            if (n >= 8 && n <= 16) {
+                std::uint64_t head, tail;
+                std::memcpy(&head, p, 8);
+                std::memcpy(&tail, p + n - 8, 8);
+                std::memcpy(to, &head, 8);
+                std::memcpy(to + n - 8, &tail, 8);
+            } else if (n >= 4 && n < 8) {
+                std::uint32_t head, tail;
+                std::memcpy(&head, p, 4);
+                std::memcpy(&tail, p + n - 4, 4);
+                std::memcpy(to, &head, 4);
+                std::memcpy(to + n - 4, &tail, 4);
+            } else if (n < 4) {
+                for (std::size_t i = 0; i < n; ++i) to[i] = p[i];
+            } else {
+                std::memcpy(to, p, n);
+            }
         } else {
             PutRawSlow(p, n);
         }
@@ -99,6 +124,28 @@ inline void PutDecimal(std::int64_t n, TextSink& out) {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, n);
     out.PutPlain(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
+}
+
+// Puts text with every CR deleted and each LF put as Put('\n') puts it,
+// calling lineBreak() after each LF: what ForEachCrFreePiece with PutPlain
+// for each piece and Put('\n') for each line break puts, but when the sink
+// writes LF as CR LF, a line goes with its own CR LF in one copy.
+//   "a\r\nb\rc" -> "a", LF, lineBreak(), "bc"
+template <typename LineBreak>
+void PutCrFreeLines(std::string_view text, TextSink& out, LineBreak lineBreak) {
+    const bool crLf = out.LfAsCrLf();
+    std::size_t from = 0;
+    ForEachLineEnd(text, [&](std::size_t at, LineEnd end) {
+        if (end == LineEnd::CrLf && crLf) {
+            out.PutPlain(text.substr(from, at + 2 - from));
+        } else {
+            out.PutPlain(text.substr(from, at - from));
+            if (end != LineEnd::Cr) out.Put('\n');
+        }
+        from = at + (end == LineEnd::CrLf ? 2 : 1);
+        if (end != LineEnd::Cr) lineBreak();
+    });
+    out.PutPlain(text.substr(from));
 }
 
 // A sink that collects everything in a string.

@@ -34,24 +34,37 @@ std::size_t FindSpaceRun(std::string_view t) {
 }
 
 void Convert(std::string_view text, InPlaceConversion convert, TextSink& out) {
-    // Pieces of a fixed size: the buffer is allocated once, up front.
+    // Large pieces of the text as they are, CRs and LFs included (a code
+    // page maps them to themselves), then put between the places where the
+    // result differs: where a CR goes and, when the sink writes LF as CR LF,
+    // where a lone LF gains its CR. A text of CR LF lines goes whole. The
+    // buffer is allocated once, up front.
     constexpr std::size_t kPiece = 16384;
+    const bool crLf = out.LfAsCrLf();
     std::string piece;
-    piece.reserve(kPiece);
-    const auto pass = [&] {
+    piece.reserve(kPiece + 1);
+    for (std::size_t at = 0; at < text.size();) {
+        // A CR LF pair stays in one piece, so that each piece can tell a
+        // pair from a lone CR or LF on its own.
+        std::size_t size = std::min(kPiece, text.size() - at);
+        if (text[at + size - 1] == '\r' && at + size < text.size() && text[at + size] == '\n') ++size;
+        const std::string_view chunk = text.substr(at, size);
+        at += size;
+        piece.assign(chunk);
         convert(piece);
-        out.Put(piece);
-        piece.clear();
-    };
-    ForEachCrFreeSpan(text, [&](std::string_view span) {
-        while (!span.empty()) {
-            const std::size_t n = std::min(span.size(), kPiece - piece.size());
-            piece.append(span.substr(0, n));
-            span.remove_prefix(n);
-            if (piece.size() == kPiece) pass();
-        }
-    });
-    if (!piece.empty()) pass();
+        std::size_t from = 0;
+        ForEachByteOrLoneLineEnd(chunk, crLf, [&](std::size_t i) {
+            if (chunk[i] == '\r') {
+                out.PutPlain(std::string_view(piece).substr(from, i - from));
+                from = i + 1;
+            } else if (crLf) {
+                out.PutPlain(std::string_view(piece).substr(from, i - from));
+                out.PutPlain("\r");
+                from = i;
+            }
+        });
+        out.PutPlain(std::string_view(piece).substr(from));
+    }
 }
 
 }  // namespace
@@ -78,17 +91,32 @@ void FillParagraph(std::string_view text, TextSink& out) {
 }
 
 void TabsToSpaces(std::string_view text, std::int32_t n, TextSink& out) {
-    ForEachCrFreePiece(
-        text,
-        [&](std::string_view run) {
-            for (std::size_t tab = run.find('\t'); tab != std::string_view::npos; tab = run.find('\t')) {
-                out.PutPlain(run.substr(0, tab));
+    // The input from `from` on stands in the result as it is up to the next
+    // tab, CR to delete or, when the sink writes LF as CR LF, lone LF to
+    // give a CR: it goes in one copy, across line ends.
+    const bool crLf = out.LfAsCrLf();
+    std::size_t from = 0;
+    const auto putUpTo = [&](std::size_t at) { out.PutPlain(text.substr(from, at - from)); };
+    ForEachByteOrLoneLineEnd<'\t'>(text, crLf, [&](std::size_t at) {
+        switch (text[at]) {
+            case '\t':
+                putUpTo(at);
                 out.PutRepeat(' ', n);
-                run.remove_prefix(tab + 1);
-            }
-            out.PutPlain(run);
-        },
-        [&] { out.Put('\n'); });
+                from = at + 1;
+                break;
+            case '\r':
+                putUpTo(at);
+                from = at + 1;
+                break;
+            default:
+                if (!crLf) break;
+                putUpTo(at);
+                out.PutPlain("\r");
+                from = at;
+                break;
+        }
+    });
+    putUpTo(text.size());
 }
 
 void SpacesToTabs(std::string_view text, std::int32_t n, TextSink& out) {
@@ -134,12 +162,7 @@ void SpacesToTabs(std::string_view text, std::int32_t n, TextSink& out) {
 void AddIndents(std::string_view text, std::int32_t n, TextSink& out) {
     const std::string indent(static_cast<std::size_t>(std::max(n, 0)), ' ');
     out.PutPlain(indent);
-    ForEachCrFreePiece(
-        text, [&](std::string_view run) { out.PutPlain(run); },
-        [&] {
-            out.Put('\n');
-            out.PutPlain(indent);
-        });
+    PutCrFreeLines(text, out, [&] { out.PutPlain(indent); });
 }
 
 void RemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
@@ -175,12 +198,7 @@ void RemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
 
 void InsertBullets(std::string_view text, TextSink& out) {
     out.PutPlain(BulletPrefix);
-    ForEachCrFreePiece(
-        text, [&](std::string_view run) { out.PutPlain(run); },
-        [&] {
-            out.Put('\n');
-            out.PutPlain(BulletPrefix);
-        });
+    PutCrFreeLines(text, out, [&] { out.PutPlain(BulletPrefix); });
 }
 
 void OemTextToAnsi(std::string_view text, const CodePageConversion& conv, TextSink& out) {
