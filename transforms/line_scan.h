@@ -96,13 +96,35 @@ enum class LineEnd {
 //   "a\r\nb\rc\n" -> f(1, CrLf), f(4, Cr), f(6, Lf)
 template <typename F>
 void ForEachLineEnd(std::string_view text, F f) {
-    ForEachByteOf<'\r', '\n'>(text, [&](std::size_t at) {
-        if (text[at] == '\r') {
-            f(at, at + 1 < text.size() && text[at + 1] == '\n' ? LineEnd::CrLf : LineEnd::Cr);
-        } else if (at == 0 || text[at - 1] != '\r') {
-            f(at, LineEnd::Lf);
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    // Each line end is found at its last byte: a CR that an LF follows is
+    // left to that LF.
+    const auto report = [&](std::size_t at) {
+        if (p[at] == '\n') {
+            if (at > 0 && p[at - 1] == '\r') {
+                f(at - 1, LineEnd::CrLf);
+            } else {
+                f(at, LineEnd::Lf);
+            }
+        } else if (at + 1 == n || p[at + 1] != '\n') {
+            f(at, LineEnd::Cr);
         }
-    });
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // The CRs of CR LF pairs drop out of the masks: one call a line.
+    for (; i + 16 < n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))));
+        const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))));
+        const unsigned lfAfter = (lf >> 1) | (p[i + 16] == '\n' ? 0x8000u : 0u);
+        for (unsigned events = (cr & ~lfAfter) | lf; events != 0; events &= events - 1) {
+            report(i + static_cast<std::size_t>(__builtin_ctz(events)));
+        }
+    }
+#endif
+    ForEachByteOf<'\r', '\n'>(text.substr(i), [&](std::size_t at) { report(i + at); });
 }
 
 // The lines of text, found at CR LF only: f(line, isLast, holdsLf) for each
