@@ -83,30 +83,29 @@ protected:
 
 private:
     void PutRaw(const char* p, std::size_t n) {
-        if (n <= capacity_ - used_) {
-            char* to = buffer_.get() + used_;
-            used_ += n;
-            // A short line's bytes are copied here: a library call costs
-            // more than they do. Two copies that may overlap cover 4 to 16.
-            if (n >= 8 && n <= 16) {
-                std::uint64_t head, tail;
-                std::memcpy(&head, p, 8);
-                std::memcpy(&tail, p + n - 8, 8);
-                std::memcpy(to, &head, 8);
-                std::memcpy(to + n - 8, &tail, 8);
-            } else if (n >= 4 && n < 8) {
-                std::uint32_t head, tail;
-                std::memcpy(&head, p, 4);
-                std::memcpy(&tail, p + n - 4, 4);
-                std::memcpy(to, &head, 4);
-                std::memcpy(to + n - 4, &tail, 4);
-            } else if (n < 4) {
-                for (std::size_t i = 0; i < n; ++i) to[i] = p[i];
-            } else {
-                std::memcpy(to, p, n);
-            }
-        } else {
+        // A short line's bytes are copied here, where a library call would
+        // cost more than they do: two copies that may overlap cover 4 to 16.
+        // Longer pieces, and any that would fill the buffer, go out of line.
+        if (n > 16 || n > capacity_ - used_) {
             PutRawSlow(p, n);
+            return;
+        }
+        char* to = buffer_.get() + used_;
+        used_ += n;
+        if (n >= 8) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, p, 8);
+            std::memcpy(&tail, p + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) to[i] = p[i];
         }
     }
     void PutRawSlow(const char* p, std::size_t n);

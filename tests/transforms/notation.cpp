@@ -46,4 +46,13 @@ std::string Input(std::string_view notation) { return Decode(notation, true); }
 std::string Result(std::string_view notation) { return Decode(notation, false); }
 std::string Unix(std::string_view notation) { return Decode(notation, false); }
 
+std::string AsCrLf(std::string_view result) {
+    std::string out;
+    for (const char c : result) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace tidewick::test

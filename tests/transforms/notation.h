@@ -18,4 +18,8 @@ std::string Result(std::string_view notation);
 // A Unix text, input or result: ↵ is an LF.
 std::string Unix(std::string_view notation);
 
+// result as a sink that writes LF as CR LF hands it on.
+//   AsCrLf("a\nb\n") == "a\r\nb\r\n"
+std::string AsCrLf(std::string_view result);
+
 }  // namespace tidewick::test

@@ -48,8 +48,9 @@ const TrimCase kTrimEdges[] = {
     {"a lone CR at the end", "a·␍", "a↵"},
 };
 
-std::string Trim(std::string_view text) {
-    StringSink sink;
+// crLf: through a sink that writes LF as CR LF, as the output step does.
+std::string Trim(std::string_view text, bool crLf = false) {
+    StringSink sink(4096, crLf);
     TrimTrailingSpaces(text, sink);
     return sink.Text();
 }
@@ -58,6 +59,7 @@ template <std::size_t N>
 void ExpectTrimRows(const TrimCase (&cases)[N]) {
     for (const TrimCase& c : cases) {
         EXPECT_EQ(Visible(Trim(Input(c.input))), Visible(Result(c.result))) << c.why;
+        EXPECT_EQ(Visible(Trim(Input(c.input), true)), Visible(test::AsCrLf(Result(c.result)))) << "CR LF: " << c.why;
         EXPECT_EQ(Visible(reference::TrimTrailingSpaces(Input(c.input))), Visible(Result(c.result)))
             << "reference: " << c.why;
     }
@@ -97,8 +99,8 @@ const NumberCase kNumberEdges[] = {
     {"negative to positive", -1, "a↵b↵c", "-1.·a↵0.·b↵1.·c"},
 };
 
-std::string Numbered(std::string_view text, std::int32_t start) {
-    StringSink sink;
+std::string Numbered(std::string_view text, std::int32_t start, bool crLf = false) {
+    StringSink sink(4096, crLf);
     NumberLines(text, start, sink);
     return sink.Text();
 }
@@ -107,6 +109,8 @@ template <std::size_t N>
 void ExpectNumberRows(const NumberCase (&cases)[N]) {
     for (const NumberCase& c : cases) {
         EXPECT_EQ(Visible(Numbered(Input(c.input), c.start)), Visible(Result(c.result))) << c.why;
+        EXPECT_EQ(Visible(Numbered(Input(c.input), c.start, true)), Visible(test::AsCrLf(Result(c.result))))
+            << "CR LF: " << c.why;
         EXPECT_EQ(Visible(reference::NumberLines(Input(c.input), c.start)), Visible(Result(c.result)))
             << "reference: " << c.why;
     }

@@ -33,8 +33,9 @@ const char* Name(Op op) {
     return "?";
 }
 
-std::string Transform(Op op, std::string_view text, std::int32_t n) {
-    StringSink sink;
+// crLf: through a sink that writes LF as CR LF, as the output step does.
+std::string Transform(Op op, std::string_view text, std::int32_t n, bool crLf = false) {
+    StringSink sink(4096, crLf);
     switch (op) {
         case Op::Fill: FillParagraph(text, sink); break;
         case Op::Tabs: TabsToSpaces(text, n, sink); break;
@@ -137,6 +138,8 @@ void ExpectRows(const WholeCase (&cases)[N]) {
     for (const WholeCase& c : cases) {
         EXPECT_EQ(Visible(Transform(c.op, Input(c.input), c.n)), Visible(Result(c.result)))
             << Name(c.op) << " " << c.n << ": " << c.why;
+        EXPECT_EQ(Visible(Transform(c.op, Input(c.input), c.n, true)), Visible(test::AsCrLf(Result(c.result))))
+            << "CR LF " << Name(c.op) << " " << c.n << ": " << c.why;
         EXPECT_EQ(Visible(ReferenceTransform(c.op, Input(c.input), c.n)), Visible(Result(c.result)))
             << "reference " << Name(c.op) << " " << c.n << ": " << c.why;
     }
@@ -188,16 +191,17 @@ struct CodePageCase {
 };
 
 const CodePageCase kCodePageCases[] = {
-    {"to ANSI: CRs gone before the conversion", true, "ab\r\ncd\re", "ab\ncde", "AB\nCDE"},
+    {"to ANSI: CRs gone from the result", true, "ab\r\ncd\re", "ab\r\ncd\re", "AB\nCDE"},
     {"to ANSI: the whole text, after a lone LF too", true, "x\ny\nz", "x\ny\nz", "X\nY\nZ"},
-    {"to ANSI: high bytes reach the conversion", true, "\x95\xA0q\r", "\x95\xA0q", "\x95\xA0Q"},
+    {"to ANSI: high bytes reach the conversion", true, "\x95\xA0q\r", "\x95\xA0q\r", "\x95\xA0Q"},
     {"to ANSI: empty input, nothing to convert", true, "", "(not called)", ""},
-    {"to OEM: CRs gone before the conversion", false, "AB\r\nCD\rE", "AB\nCDE", "ab\ncde"},
-    {"to OEM: CRs only, nothing to convert", false, "\r", "(not called)", ""},
+    {"to OEM: CRs gone from the result", false, "AB\r\nCD\rE", "AB\r\nCD\rE", "ab\ncde"},
+    {"to OEM: CRs only, an empty result", false, "\r", "\r", ""},
+    {"to OEM: a CR before a CR LF and a lone LF first", false, "\nA\r\r\nB", "\nA\r\r\nB", "\na\nb"},
 };
 
-std::string Convert(bool toAnsi, std::string_view text) {
-    StringSink sink;
+std::string Convert(bool toAnsi, std::string_view text, bool crLf = false) {
+    StringSink sink(4096, crLf);
     if (toAnsi) {
         OemTextToAnsi(text, kFake, sink);
     } else {
@@ -206,24 +210,29 @@ std::string Convert(bool toAnsi, std::string_view text) {
     return sink.Text();
 }
 
-TEST(CodePages, TheConversionSeesTheTextWithoutItsCrs) {
+// The conversion sees the text in large pieces, line ends and all (it keeps
+// CR and LF as they are); the result holds no CR of the text.
+TEST(CodePages, TheResultHoldsTheConvertedTextWithoutItsCrs) {
     for (const CodePageCase& c : kCodePageCases) {
         gSeen = "(not called)";
         const std::string result = Convert(c.toAnsi, c.input);
         EXPECT_EQ(Visible(gSeen), Visible(c.seen)) << c.why;
         EXPECT_EQ(Visible(result), Visible(c.result)) << c.why;
+        EXPECT_EQ(Visible(Convert(c.toAnsi, c.input, true)), Visible(test::AsCrLf(c.result))) << "CR LF: " << c.why;
         const std::string byReference =
             c.toAnsi ? reference::OemTextToAnsi(c.input, kFake) : reference::AnsiTextToOem(c.input, kFake);
         EXPECT_EQ(Visible(byReference), Visible(c.result)) << "reference: " << c.why;
     }
 }
 
-// A long text reaches the conversion in pieces, every byte exactly once.
+// A long text reaches the conversion in pieces, every byte exactly once,
+// and a CR LF split between two pieces (as at 16383 here) stays a pair.
 TEST(CodePages, ALongTextIsConvertedWhole) {
     std::string text;
     for (int i = 0; i < 5000; ++i) text += "abc\r\nxyz\r";
     EXPECT_EQ(Convert(true, text), reference::OemTextToAnsi(text, kFake));
     EXPECT_EQ(Convert(false, Convert(true, text)), reference::RemoveCarriageReturns(text));
+    EXPECT_EQ(Convert(true, text, true), test::AsCrLf(reference::OemTextToAnsi(text, kFake)));
 }
 
 }  // namespace
