@@ -5,6 +5,7 @@
 #include "host/names.h"
 #include "host/platform.h"
 #include "interface/dialog_text.h"
+#include "settings/field_text.h"
 
 namespace tidewick::host {
 namespace {
@@ -143,9 +144,35 @@ std::string UnknownCommand(const std::string& name) {
     return "unknown command " + Quoted(name) + Suggestion(names, name);
 }
 
+// Whether a value can be typed whole into a dialog's one-line field: no line
+// break, and no more than the read-back takes. Any other text is typed as it
+// stands and the dialog judges it.
+bool TypeableInField(const OptionRow& row, const std::string& value, std::string& error) {
+    const std::string name = std::string("'--") + row.Long + "'";
+    if (value.find_first_of("\r\n") != std::string::npos) {
+        error = "invalid value for " + name + ": a line break cannot be typed into the field";
+        return false;
+    }
+    if (value.size() > kFieldTextLimit) {
+        error = "invalid value for " + name + ": longer than the " + std::to_string(kFieldTextLimit) +
+                " characters the field takes";
+        return false;
+    }
+    return true;
+}
+
 // Stores an option's value in line; false with error for a value it refuses.
 bool Apply(const OptionRow& row, const std::string& value, CommandLine& line, std::string& error) {
     DialogAnswers& answers = line.Answers;
+    switch (row.Id) {
+        case OptionId::Number:
+        case OptionId::LeftMargin:
+        case OptionId::RightMargin:
+        case OptionId::HangingIndent:
+            if (!TypeableInField(row, value, error)) return false;
+            break;
+        default: break;
+    }
     switch (row.Id) {
         case OptionId::Help: line.Help = true; break;
         case OptionId::Version: line.Version = true; break;

@@ -1,8 +1,8 @@
 // The answers of the command line as what a person does with the module's
 // dialogs, and the running of a translation while they answer its dialog.
-// Each answer is kept twice, built side by side: as steps on the controls of
-// the Windows dialogs, and as the lines typed on the native module's console
-// forms (their words in interface/dialog_text.h).
+// Each answer is a step on one control of the dialog: the Windows host
+// performs it on the real window, the native host hands the steps to the
+// module's console forms as data. A value is only ever typed text.
 #pragma once
 
 #include <functional>
@@ -12,14 +12,11 @@
 #include "host/command_line.h"
 #include "host/plugin_module.h"
 #include "interface/catalogue.h"
+#include "interface/ems_exports.h"
 
 namespace tidewick::host {
 
-enum class StepKind {
-    Type,      // replace Control's text with Text
-    Press,     // click Control
-    SetCheck,  // click Control unless its check mark already equals Checked
-};
+using StepKind = ConsoleAnswerKind;  // Type, Press, SetCheck
 
 struct DialogStep {
     StepKind Kind;
@@ -30,13 +27,13 @@ struct DialogStep {
 
 struct DialogScript {
     std::string Caption;             // the dialog's caption once it has opened
-    std::vector<DialogStep> Steps;   // on the Windows dialog's controls
-    std::vector<std::string> Lines;  // the same, typed on a console form
+    std::vector<DialogStep> Steps;   // in the order a person takes them
 };
 
 // The number prompt's answers: the number typed, then OK; or Cancel.
-//   --number 4  -> Lines {"4"}, Steps {Type IDC_NUMBER "4", Press IDC_OK}
-//   --cancel    -> Lines {"cancel"}, Steps {Press IDC_CANCEL}
+//   --number 4  -> Steps {Type IDC_NUMBER "4", Press IDC_OK}
+//   --number '' -> Steps {Type IDC_NUMBER "", Press IDC_OK}: the read-back refuses it
+//   --cancel    -> Steps {Press IDC_CANCEL}
 DialogScript NumberDialogScript(const std::string& caption, const DialogAnswers& answers);
 
 // The options dialog's answers, in the order a person would click: Left
@@ -44,7 +41,7 @@ DialogScript NumberDialogScript(const std::string& caption, const DialogAnswers&
 // check box and the fields, the alignment asked for (when it is not the one
 // the dialog opened with, shown), Save, and last Reformat (reformat) or Close.
 //   --left-margin 4 --align center, reformat
-//       -> Lines {"left 4", "align center", "reformat"}
+//       -> Steps {Type IDC_LEFT_MARGIN "4", Press IDC_ALIGN_CENTER, Press IDC_REFORMAT}
 DialogScript OptionsDialogScript(const std::string& caption, const DialogAnswers& answers, AlignType shown,
                                bool reformat);
 

@@ -1,6 +1,6 @@
-// Natively the module's dialogs are console forms: the typed lines reach
-// them through a pipe attached to the module, the way a terminal would carry
-// them.
+// Natively the module's dialogs are console forms: the answers reach them
+// as data through the module's extra entry point, never as typed lines, so
+// that a value cannot be read as one of the forms' commands.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,22 +9,17 @@
 namespace tidewick::host {
 
 void RunAnswered(PluginModule& module, const DialogScript& script, const std::function<void()>& call) {
-    int pipeEnds[2];
-    if (module.ConsoleAttach == nullptr || pipe(pipeEnds) != 0) {
+    if (module.ConsoleAnswer == nullptr) {
         call();  // unanswered: the dialog asks on the terminal, or ends cancelled without one
         return;
     }
-    // A few short lines: far below what a pipe holds, so the write never waits.
-    std::string typed;
-    for (const std::string& line : script.Lines) typed += line + "\n";
-    // Whatever could not be written is missing from the answers, and the form
-    // then ends at the close request that the end of its input means.
-    [[maybe_unused]] const ssize_t written = write(pipeEnds[1], typed.data(), typed.size());
-    close(pipeEnds[1]);
-    module.ConsoleAttach(pipeEnds[0], -1);
+    std::vector<ConsoleAnswer> answers;
+    for (const DialogStep& step : script.Steps)
+        answers.push_back({step.Kind, step.Control, step.Checked ? 1 : 0,
+                           step.Kind == StepKind::Type ? step.Text.c_str() : nullptr});
+    module.ConsoleAnswer(answers.data(), static_cast<std::int32_t>(answers.size()));
     call();
-    module.ConsoleAttach(-1, -1);
-    close(pipeEnds[0]);
+    module.ConsoleAnswer(nullptr, -1);
 }
 
 bool CanAskInteractively() {

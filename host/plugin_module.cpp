@@ -31,7 +31,7 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::s
         Resolve(handle, "ems_plugin_finish", module->PluginFinish, error) &&
         Resolve(handle, "ems_free", module->Free, error)) {
         // The native module's own extra entry points; the DLL has none.
-        module->ConsoleAttach = reinterpret_cast<ConsoleAttachFunction>(host::FindSymbol(handle, kConsoleAttachName));
+        module->ConsoleAnswer = reinterpret_cast<ConsoleAnswerFunction>(host::FindSymbol(handle, kConsoleAnswerName));
         module->TranslateUnixFile =
             reinterpret_cast<UnixTranslateFile>(host::FindSymbol(handle, kUnixTranslateFileName));
         return module;

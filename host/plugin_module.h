@@ -25,8 +25,8 @@ public:
     EmsPluginConfig PluginConfig = nullptr;
     EmsPluginFinish PluginFinish = nullptr;
     EmsFree Free = nullptr;
-    // Null but in the native module: where its console dialogs read and draw.
-    ConsoleAttachFunction ConsoleAttach = nullptr;
+    // Null but in the native module: the answers to its console dialogs.
+    ConsoleAnswerFunction ConsoleAnswer = nullptr;
     // Null but in the native module: ems_translate_file under the Unix rules.
     UnixTranslateFile TranslateUnixFile = nullptr;
 

@@ -44,12 +44,30 @@ using EmsPluginFinish = std::int32_t(EMS_CALL*)(void*);
 using EmsFree = std::int32_t(EMS_CALL*)(void*);
 
 // The extra entry point of the native module, which the EMS-API lacks: the
-// host hands it answers to type (in) and where to draw the console forms
-// (out, or -1 for silent forms whose messages go to standard error). in -1
-// goes back to the terminal. The module duplicates both; the caller keeps
-// its own. The DLL has no such entry point: its dialogs are windows.
-using ConsoleAttachFunction = void (*)(int in, int out);
-constexpr char kConsoleAttachName[] = "tidewick_console_attach";
+// host hands it the answers to its next dialogs as data, each one thing a
+// person does to one control, so that no answer is ever read as a command.
+// The forms are silent; their validation messages go to standard error.
+// When the answers are used up with a dialog still open, the form ends at
+// the close request. The module copies the answers; count -1 gives the
+// forms back to the terminal. The DLL has no such entry point: its dialogs
+// are windows.
+//   {Type, IDC_NUMBER, "4"}, {Press, IDC_OK}   types 4 and presses OK
+//   {SetCheck, IDC_HANGING_ON, 1}              ticks the box unless ticked
+enum class ConsoleAnswerKind : std::int32_t {
+    Type = 0,      // replace Control's text with Text, as it stands
+    Press = 1,     // click Control
+    SetCheck = 2,  // click Control unless its check mark already equals Checked
+};
+
+struct ConsoleAnswer {
+    ConsoleAnswerKind Kind;
+    std::int32_t Control;
+    std::int32_t Checked;  // SetCheck: 1 ticked, 0 cleared
+    const char* Text;      // Type: the text, NUL-terminated; otherwise null
+};
+
+using ConsoleAnswerFunction = void (*)(const ConsoleAnswer* answers, std::int32_t count);
+constexpr char kConsoleAnswerName[] = "tidewick_console_answer";
 
 // The native module's other extra entry point: ems_translate_file's call
 // for a text whose lines end in LF, under the Unix rules; the result's lines

@@ -16,12 +16,14 @@ namespace tidewick {
 namespace {
 
 // One line of input without its line end; nothing at the end of the input.
+// A person who types 12 and then ends the input has not pressed Enter: the
+// partial line is dropped and the end is the close request.
 std::optional<std::string> ReadLine(std::FILE* in) {
     if (in == nullptr) return std::nullopt;
     std::string line;
     int c;
     while ((c = std::fgetc(in)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-    if (c == EOF && line.empty()) return std::nullopt;
+    if (c == EOF) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
@@ -66,7 +68,21 @@ std::string DrawOptions(ConsoleWindow& w) {
     return s;
 }
 
+std::vector<FormAction> OneOptionsAction(std::string_view line) { return {OptionsFormAction(line)}; }
+
 }  // namespace
+
+std::optional<std::vector<FormAction>> ConsoleDialogs::Next(std::vector<FormAction> (*parse)(std::string_view)) {
+    if (given_ != nullptr) {
+        if (given_->empty()) return std::nullopt;
+        std::vector<FormAction> one{std::move(given_->front())};
+        given_->pop_front();
+        return one;
+    }
+    const std::optional<std::string> line = ReadLine(in_);
+    if (!line) return std::nullopt;
+    return parse(*line);
+}
 
 void ConsoleDialogs::RunNumber(NumberDialog& dialog) {
     ConsoleWindow window(out_, messages_);
@@ -75,12 +91,13 @@ void ConsoleDialogs::RunNumber(NumberDialog& dialog) {
     Print(out_, "\n" + window.Caption + "  (Enter for OK, cancel for Cancel)\n");
     while (!window.Ended) {
         Print(out_, window[IDC_NUMBER_LABEL].Text + " [" + window[IDC_NUMBER].Text + "] ");
-        const std::optional<std::string> line = ReadLine(in_);
-        if (!line) {
+        const std::optional<std::vector<FormAction>> actions = Next(NumberPromptActions);
+        if (!actions) {
             prompt.CloseRequest();
             break;
         }
-        for (const FormAction& action : NumberPromptActions(*line)) {
+        for (const FormAction& action : *actions) {
+            if (window.Ended) break;
             if (action.Kind == FormActionKind::TypeInto) window.SetText(action.Control, action.Text);
             if (action.Kind == FormActionKind::Press) prompt.Command(action.Control);
         }
@@ -93,12 +110,12 @@ void ConsoleDialogs::RunOptions(OptionsDialog& dialog) {
     form.Open();
     while (!window.Ended) {
         Print(out_, DrawOptions(window));
-        const std::optional<std::string> line = ReadLine(in_);
-        if (!line) {
+        const std::optional<std::vector<FormAction>> actions = Next(OneOptionsAction);
+        if (!actions) {
             form.CloseRequest();
             break;
         }
-        const FormAction action = OptionsFormAction(*line);
+        const FormAction& action = actions->front();
         switch (action.Kind) {
             case FormActionKind::Help:
                 Print(out_, OptionsFormHelp());

@@ -5,12 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "interface/ems_exports.h"
 #include "ui/console_ui.h"
 
 extern char** environ;
@@ -18,8 +21,8 @@ extern char** environ;
 namespace tidewick {
 namespace {
 
-int g_answers = -1;
-int g_form = -1;
+// The answers a host gave, while it gives them; otherwise the terminal asks.
+std::optional<std::deque<FormAction>> g_answers;
 
 // The desktop's opener, found on PATH; it starts the user's browser.
 class DesktopBrowser : public BrowserLauncher {
@@ -61,32 +64,31 @@ public:
 
 private:
     void WithConsole(const std::function<void(ConsoleDialogs&)>& run) {
-        std::FILE* in = nullptr;
-        std::FILE* out = nullptr;
-        if (g_answers >= 0) {
-            in = Reopen(g_answers, "r");
-            if (g_form >= 0) out = Reopen(g_form, "w");
-        } else {
-            in = std::fopen("/dev/tty", "r");
-            out = std::fopen("/dev/tty", "w");
+        DesktopBrowser browser;
+        if (g_answers) {
+            ConsoleDialogs console(*g_answers, stderr, browser);
+            run(console);
+            return;
         }
+        std::FILE* in = std::fopen("/dev/tty", "r");
+        std::FILE* out = std::fopen("/dev/tty", "w");
         if (in != nullptr) {
-            DesktopBrowser browser;
             ConsoleDialogs console(in, out, stderr, browser);
             run(console);
         }
         if (in != nullptr) std::fclose(in);
         if (out != nullptr) std::fclose(out);
     }
-
-    static std::FILE* Reopen(int fd, const char* mode) {
-        const int copy = dup(fd);
-        if (copy < 0) return nullptr;
-        std::FILE* file = fdopen(copy, mode);
-        if (file == nullptr) close(copy);
-        return file;
-    }
 };
+
+FormActionKind ActionKind(ConsoleAnswerKind kind) {
+    switch (kind) {
+        case ConsoleAnswerKind::Type: return FormActionKind::TypeInto;
+        case ConsoleAnswerKind::Press: return FormActionKind::Press;
+        case ConsoleAnswerKind::SetCheck: return FormActionKind::SetCheck;
+    }
+    return FormActionKind::Invalid;
+}
 
 }  // namespace
 
@@ -97,7 +99,22 @@ Dialogs& NativeDialogs() {
 
 }  // namespace tidewick
 
-extern "C" __attribute__((visibility("default"))) void tidewick_console_attach(int in, int out) {
-    tidewick::g_answers = in;
-    tidewick::g_form = in >= 0 ? out : -1;
+extern "C" __attribute__((visibility("default"))) void tidewick_console_answer(const tidewick::ConsoleAnswer* answers,
+                                                                               std::int32_t count) {
+    using namespace tidewick;
+    // Nothing escapes into the host: an answer list that cannot be copied
+    // leaves none, and the form ends at the close request.
+    try {
+        if (count < 0) {
+            g_answers.reset();
+            return;
+        }
+        g_answers.emplace();
+        for (std::int32_t i = 0; answers != nullptr && i < count; ++i) {
+            const ConsoleAnswer& a = answers[i];
+            g_answers->push_back({ActionKind(a.Kind), a.Control, a.Text != nullptr ? a.Text : "", a.Checked != 0});
+        }
+    } catch (...) {
+        g_answers.emplace();
+    }
 }

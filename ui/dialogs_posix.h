@@ -10,7 +10,7 @@ namespace tidewick {
 // attached a dialog cannot be shown and ends as cancelled.
 Dialogs& NativeDialogs();
 
-// A host answers them through the module's tidewick_console_attach entry
+// A host answers them through the module's tidewick_console_answer entry
 // point (interface/ems_exports.h).
 
 }  // namespace tidewick

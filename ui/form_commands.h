@@ -13,7 +13,9 @@
 //   "hanging on", "hanging off"         click the check box if its state differs
 //   "align left|center|right"           click an alignment button
 //   "reformat", "save", "close", "about", "help"
-// The end of the input is the window system's close request.
+// The end of the input is the window system's close request; a last line
+// without its line end is not an answer. A host's values never pass through
+// these words: it gives the forms their actions as data.
 #pragma once
 
 #include <string>

@@ -537,6 +537,60 @@ case_prompt_cancelled_or_refused_writes_no_output() {
   absent "$dir/out.txt"
 }
 
+# A value is only ever typed into its field: texts the typed form reads as
+# words are refused by the dialog's own read-back, the run ends cancelled and
+# nothing is stored; the stored values stay as they were.
+case_values_are_only_typed_into_fields() {
+  printf 'aa bb\r\n' >"$dir/in.txt"
+  settings 'AddIndentsLast=9\r\nRightMargin=40\r\n'
+  local value option
+  for value in '' ' ' ok cancel on off save 'align center' '4 save'; do
+    tw run add-indents "$dir/in.txt" "$dir/out.txt" --number "$value"
+    status_is 11
+    err_has "Please enter an integer."
+    absent "$dir/out.txt"
+    for option in --left-margin --right-margin --hanging-indent; do
+      tw run 1 "$dir/in.txt" "$dir/out.txt" "$option" "$value"
+      status_is 11
+      err_has "Please enter an integer."
+      absent "$dir/out.txt"
+    done
+  done
+  file_is "$dir/config/tidewick.ini" '[Settings]\r\nAddIndentsLast=9\r\nRightMargin=40\r\n'
+
+  # All 31 characters the field takes are read.
+  tw run add-indents "$dir/in.txt" --number "$(printf '%031d' 2)"
+  status_is 0
+  out_is '  aa bb\r\n  '
+}
+
+# What cannot be typed whole into a one-line field is a usage error.
+case_values_that_cannot_be_typed_are_refused() {
+  printf 'aa bb\r\n' >"$dir/in.txt"
+  local option translator long
+  long=$(printf '%032d' 2)
+  for option in --number --left-margin --right-margin --hanging-indent; do
+    translator=1
+    [[ $option == --number ]] && translator=add-indents
+    usage_error "invalid value for '$option': a line break cannot be typed into the field" \
+      run "$translator" "$dir/in.txt" "$option" $'30\nsave'
+    usage_error "invalid value for '$option': longer than the 31 characters the field takes" \
+      run "$translator" "$dir/in.txt" "$option" "$long"
+  done
+  usage_error "invalid value for '--left-margin': longer than the 31 characters the field takes" \
+    config --save --left-margin "$long"
+  absent "$dir/config/tidewick.ini"
+}
+
+# An answer of any length is refused at once; nothing waits on a pipe.
+case_long_values_are_refused_without_waiting() {
+  printf 'a\r\n' >"$dir/in.txt"
+  local long
+  long=$(head -c 70000 /dev/zero | tr '\0' 1)
+  usage_error "invalid value for '--number': longer than the 31 characters" run add-indents "$dir/in.txt" --number "$long"
+  usage_error "invalid value for '--left-margin': longer than the 31 characters" config --save --left-margin "$long"
+}
+
 case_reformat_paragraph_takes_its_options() {
   printf 'aa bb cc dd\r\n' >"$dir/in.txt"
   tw run reformat-paragraph "$dir/in.txt" --left-margin 2 --right-margin 8
@@ -639,6 +693,8 @@ cases=(
   prompt_cancelled_or_refused_writes_no_output
   reformat_paragraph_takes_its_options
   config_saves_and_shows_the_options
+  values_are_only_typed_into_fields
+  values_that_cannot_be_typed_are_refused
 )
 if ! $wine; then
   cases+=(
@@ -651,6 +707,7 @@ if ! $wine; then
     concurrent_saves_keep_every_key
     console_forms_ask_on_the_terminal
     unix_rules_reflow_a_reply
+    long_values_are_refused_without_waiting
     dialog_without_terminal_or_answers_is_cancelled
   )
   [[ -n ${SOURCE:-} ]] && cases+=(help_and_manual_agree)

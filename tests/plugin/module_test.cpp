@@ -407,15 +407,12 @@ TEST_F(ModuleTest, TheUnixEntryPointAppliesTheUnixRules) {
     EXPECT_EQ(M().TranslateUnixFile(nullptr, nullptr, nullptr, nullptr, &output, nullptr), ResultFailed);
 }
 
-// Natively the dialogs are console forms; an answer script that ends at once
-// is the close request, so every dialog ends as cancelled. (The Windows
+// Natively the dialogs are console forms; an empty list of answers ends at
+// once at the close request, so every dialog ends as cancelled. (The Windows
 // module's real dialogs are driven by the dialog tests.)
 TEST_F(ModuleTest, DialogsLeftWithoutAnAnswerEndCancelled) {
-    ASSERT_NE(M().ConsoleAttach, nullptr);
-    int answers[2];
-    ASSERT_EQ(pipe(answers), 0);
-    close(answers[1]);
-    M().ConsoleAttach(answers[0], -1);
+    ASSERT_NE(M().ConsoleAnswer, nullptr);
+    M().ConsoleAnswer(nullptr, 0);
     Init(dir.Path().string());
     const std::string in = dir.File("in.txt"), out = dir.File("out.txt");
     WriteBytes(in, "text");
@@ -427,8 +424,7 @@ TEST_F(ModuleTest, DialogsLeftWithoutAnAnswerEndCancelled) {
     }
     EXPECT_EQ(M().PluginConfig(nullptr, nullptr), ResultOk);
     EXPECT_FALSE(Exists(dir.File("tidewick.ini"))) << "nothing saved";
-    M().ConsoleAttach(-1, -1);
-    close(answers[0]);
+    M().ConsoleAnswer(nullptr, -1);
 }
 #else
 TEST_F(ModuleTest, TheDllKeepsTheMailProgramsRulesOnly) {

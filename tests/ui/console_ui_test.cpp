@@ -95,6 +95,17 @@ protected:
         for (std::FILE* f : {in, out, err}) std::fclose(f);
     }
 
+    // The dialog answered by actions given as data, as a host gives them.
+    template <class Run>
+    void Given(std::deque<FormAction> answers, Run run) {
+        std::FILE* err = std::tmpfile();
+        ASSERT_TRUE(err);
+        ConsoleDialogs console(answers, err, browser);
+        run(console);
+        messages = Contents(err);
+        std::fclose(err);
+    }
+
     static std::string Contents(std::FILE* f) {
         std::rewind(f);
         std::string s;
@@ -129,7 +140,8 @@ TEST_F(ConsoleTest, NumberPromptShowsItsTextsAndTheRememberedNumber) {
 }
 
 TEST_F(ConsoleTest, NumberPromptCancelsByButtonOrAtTheEndOfInput) {
-    for (const char* answers : {"cancel\n", ""}) {
+    // A number typed without Enter before the end is not confirmed.
+    for (const char* answers : {"cancel\n", "", "12"}) {
         NumberDialog dialog;
         dialog.Mode = NumberPromptMode::AddIndents;
         dialog.SettingsPath = settings;
@@ -177,6 +189,80 @@ TEST_F(ConsoleTest, AboutFollowsTheLinkOnRequest) {
     EXPECT_NE(form.find("Tidewick (Brisbow)"), std::string::npos);
     EXPECT_EQ(browser.Opened, std::vector<std::string>{kDonationAddress}) << "only the second About opened it";
     EXPECT_EQ(dialog.ReformatChosen, 0) << "the input ended: a close request";
+}
+
+
+namespace given {
+
+// Texts that the typed form reads as its words; given as data they are only
+// ever typed, and the read-back refuses them.
+const char* const kNotNumbers[] = {"", " ", "ok", "cancel", "on", "off", "save", "close", "align center", "help", "4 save"};
+
+FormAction Type(int control, const char* text) { return {FormActionKind::TypeInto, control, text, false}; }
+FormAction Press(int control) { return {FormActionKind::Press, control, "", false}; }
+
+}  // namespace given
+
+TEST_F(ConsoleTest, GivenValuesAreOnlyTypedAndTheReadBackJudgesThem) {
+    test::WriteBytes(settings, "[Settings]\r\nAddIndentsLast=9\r\nRightMargin=40\r\n");
+    for (const char* value : given::kNotNumbers) {
+        NumberDialog number;
+        number.Mode = NumberPromptMode::AddIndents;
+        number.SettingsPath = settings;
+        Given({given::Type(IDC_NUMBER, value), given::Press(IDC_OK)}, [&](ConsoleDialogs& c) { c.RunNumber(number); });
+        EXPECT_EQ(number.Confirmed, 0) << '"' << value << '"';
+        EXPECT_EQ(messages, "tidewick: Please enter an integer.\n") << '"' << value << '"';
+
+        for (const int field : {IDC_LEFT_MARGIN, IDC_RIGHT_MARGIN}) {
+            OptionsDialog options;
+            options.SettingsPath = settings;
+            options.OnTheFly = 1;
+            Given({given::Type(field, value), given::Press(IDC_REFORMAT)},
+                  [&](ConsoleDialogs& c) { c.RunOptions(options); });
+            EXPECT_EQ(options.ReformatChosen, 0) << field << " \"" << value << '"';
+            EXPECT_EQ(options.AlignType, 1) << "no alignment chosen by \"" << value << '"';
+            // Reformat reads the field back, and so does the close request that follows.
+            EXPECT_EQ(messages, "tidewick: Please enter an integer.\ntidewick: Please enter an integer.\n")
+                << field << " \"" << value << '"';
+        }
+    }
+    EXPECT_EQ(test::ReadBytes(settings), "[Settings]\r\nAddIndentsLast=9\r\nRightMargin=40\r\n")
+        << "nothing saved";
+}
+
+TEST_F(ConsoleTest, GivenNumbersAreTypedAndConfirmed) {
+    NumberDialog number;
+    number.Mode = NumberPromptMode::NumberLines;
+    number.SettingsPath = settings;
+    Given({given::Type(IDC_NUMBER, " 7 "), given::Press(IDC_OK)}, [&](ConsoleDialogs& c) { c.RunNumber(number); });
+    EXPECT_EQ(number.Confirmed, 1);
+    EXPECT_EQ(number.Value, 7);
+    EXPECT_EQ(messages, "");
+
+    OptionsDialog options;
+    options.SettingsPath = settings;
+    options.OnTheFly = 1;
+    Given({{FormActionKind::SetCheck, IDC_HANGING_ON, "", true}, given::Type(IDC_HANGING_INDENT, "3"),
+           given::Type(IDC_RIGHT_MARGIN, "30"), given::Press(IDC_REFORMAT)},
+          [&](ConsoleDialogs& c) { c.RunOptions(options); });
+    EXPECT_EQ(options.ReformatChosen, 1);
+    EXPECT_EQ(options.HI, 1);
+    EXPECT_EQ(options.HangingIndent, 3);
+    EXPECT_EQ(options.RightMargin, 30);
+}
+
+TEST_F(ConsoleTest, GivenAnswersUsedUpEndAtTheCloseRequest) {
+    NumberDialog number;
+    number.Mode = NumberPromptMode::TabsToSpaces;
+    number.SettingsPath = settings;
+    Given({given::Type(IDC_NUMBER, "4")}, [&](ConsoleDialogs& c) { c.RunNumber(number); });
+    EXPECT_EQ(number.Confirmed, 0) << "typed but OK never pressed";
+    OptionsDialog options;
+    options.SettingsPath = settings;
+    options.OnTheFly = 1;
+    Given({}, [&](ConsoleDialogs& c) { c.RunOptions(options); });
+    EXPECT_EQ(options.ReformatChosen, 0);
+    EXPECT_FALSE(test::Exists(settings));
 }
 
 }  // namespace
