@@ -231,7 +231,16 @@ int Translate(PluginHost& host, const Translator& translator, const CommandLine&
     const std::int32_t result =
         host.Translate(translator.Id, files.ModuleInput, files.ModuleOutput, script ? &*script : nullptr, error,
                        files.Rules);
-    if (result == ResultOk) return 0;
+    if (result == ResultOk) {
+        // Only with answers does the host know what the dialog held.
+        if (script && translator.Id == kReformatParagraph) {
+            const DialogAnswers& a = line.Answers;
+            if (const std::optional<std::string> reset =
+                    ReformatMarginsWarning(SettingsFile(configDir), a.LeftMargin, a.RightMargin, a.HangingIndent))
+                Warn(*reset);
+        }
+        return 0;
+    }
     const TranslatorDialog dialog = DialogOf(translator.Id);
     if (result == ResultCancelled && !script && dialog != TranslatorDialog::None && !CanAskInteractively())
         error = NoOneToAsk(dialog);

@@ -6,6 +6,7 @@
 
 #include "interface/catalogue.h"
 #include "interface/settings_keys.h"
+#include "settings/field_text.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
 
@@ -37,6 +38,17 @@ bool ReadsStoredMargins(std::int32_t id) {
            id == static_cast<std::int32_t>(Operation::AlignCenter);
 }
 
+// What the module does with margins that contradict each other; nothing
+// when they agree.
+std::optional<std::string> MarginsWarning(std::int32_t left, std::int32_t right, std::int32_t hanging) {
+    if (MarginsAgree(left, right, hanging)) return std::nullopt;
+    const bool belowLeft = right <= left;
+    return "RightMargin " + std::to_string(right) + " is not greater than " +
+           (belowLeft ? "LeftMargin " + std::to_string(left) : "HangingIndent " + std::to_string(hanging)) +
+           "; the module uses LeftMargin 0, RightMargin " + std::to_string(kDriverRightMargin) +
+           " and HangingIndent 0 for this run";
+}
+
 }  // namespace
 
 std::optional<std::string> UnreadSettingsWarning(const std::string& path) {
@@ -66,16 +78,24 @@ std::vector<std::string> SettingsWarnings(std::int32_t id, const std::string& pa
         const std::int32_t left = ReadIntSetting(kSettingsSection, kLeftMarginKey, 0, path);
         const std::int32_t right = ReadIntSetting(kSettingsSection, kRightMarginKey, kDriverRightMargin, path);
         const std::int32_t hanging = ReadIntSetting(kSettingsSection, kHangingIndentKey, 0, path);
-        if (!MarginsAgree(left, right, hanging)) {
-            const bool belowLeft = right <= left;
-            warnings.push_back(path + ": RightMargin " + std::to_string(right) + " is not greater than " +
-                               (belowLeft ? "LeftMargin " + std::to_string(left)
-                                          : "HangingIndent " + std::to_string(hanging)) +
-                               "; the module uses LeftMargin 0, RightMargin " + std::to_string(kDriverRightMargin) +
-                               " and HangingIndent 0 for this run");
-        }
+        if (std::optional<std::string> reset = MarginsWarning(left, right, hanging))
+            warnings.push_back(path + ": " + *reset);
     }
     return warnings;
+}
+
+std::optional<std::string> ReformatMarginsWarning(const std::string& path, const std::optional<std::string>& left,
+                                                  const std::optional<std::string>& right,
+                                                  const std::optional<std::string>& hanging) {
+    // The dialog read each field back before Reformat, so a typed value is an integer.
+    const auto held = [&](const std::optional<std::string>& typed, const char* key, std::int32_t absent) {
+        return typed ? ParseIntField(*typed).Value : ReadIntSetting(kSettingsSection, key, absent, path);
+    };
+    std::optional<std::string> reset = MarginsWarning(held(left, kLeftMarginKey, 0),
+                                                      held(right, kRightMarginKey, kDialogRightMargin),
+                                                      held(hanging, kHangingIndentKey, 0));
+    if (reset) return "the options dialog: " + *reset;
+    return std::nullopt;
 }
 
 }  // namespace tidewick::host

@@ -25,4 +25,14 @@ std::optional<std::string> UnreadSettingsWarning(const std::string& path);
 // Nothing for a missing file or key: then the module's defaults apply.
 std::vector<std::string> SettingsWarnings(std::int32_t id, const std::string& path);
 
+// After "Reformat Paragraph..." reformatted with the options dialog
+// answered: the line above about margins the module reset for the run,
+// for the margins the dialog held, each one typed (when given) or the one
+// the settings file at path holds; nothing when they agree.
+//   stored HangingIndent=100, typed right "40"
+//       -> "the options dialog: RightMargin 40 is not greater than HangingIndent 100; ..."
+std::optional<std::string> ReformatMarginsWarning(const std::string& path, const std::optional<std::string>& left,
+                                                  const std::optional<std::string>& right,
+                                                  const std::optional<std::string>& hanging);
+
 }  // namespace tidewick::host

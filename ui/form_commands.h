@@ -1,8 +1,8 @@
 // The typed form of the dialogs: one line of text says what a person does
 // with a dialog's controls. The console dialogs read these lines from the
-// terminal, and the host program answers the real Win32 dialogs with the
-// same lines, so that a script and a person take the same path through the
-// dialogs' own logic.
+// terminal; the actions they stand for are the same steps a host gives as
+// data, so a script and a person take the same path through the dialogs'
+// own logic.
 //
 // Number prompt, one line per answer:
 //   "4"        types 4 into the field and presses OK

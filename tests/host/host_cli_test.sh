@@ -605,6 +605,22 @@ case_reformat_paragraph_takes_its_options() {
   tw run 1 "$dir/in.txt" "$dir/out.txt" --right-margin 9 --cancel
   status_is 11
   absent "$dir/out.txt"
+
+  # Margins that contradict each other are reset for the run, with the
+  # warning Left Align gives: stored, typed, or one of each.
+  local reset='; the module uses LeftMargin 0, RightMargin 78 and HangingIndent 0 for this run'
+  settings 'HangingIndent=100\r\nRightMargin=30\r\n'
+  tw run 1 "$dir/in.txt" --no-hanging-indent
+  status_is 0
+  err_has "warning: the options dialog: RightMargin 30 is not greater than HangingIndent 100$reset"
+  out_is 'aa bb cc dd\r\n'
+  tw run 1 "$dir/in.txt" --left-margin 50
+  err_has "warning: the options dialog: RightMargin 30 is not greater than LeftMargin 50$reset"
+  tw run 1 "$dir/in.txt" --hanging-indent 10 --right-margin 9
+  err_has "RightMargin 9 is not greater than HangingIndent 10$reset"
+  tw run 1 "$dir/in.txt" --hanging-indent 10
+  status_is 0
+  err_empty
 }
 
 case_config_saves_and_shows_the_options() {
