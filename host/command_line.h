@@ -87,5 +87,8 @@ constexpr int kExitHostIo = 74;
 // Standard output closed before everything was written: 128 + SIGPIPE, as a
 // shell reports a filter that the signal ended.
 constexpr int kExitBrokenPipe = 141;
+// Interrupted (Ctrl-C, Ctrl-Break, the console closed) on Windows, as a
+// shell reports SIGINT natively.
+constexpr int kExitInterrupted = 130;
 
 }  // namespace tidewick::host

@@ -116,12 +116,18 @@ std::optional<DialogScript> ScriptFor(std::int32_t id, const CommandLine& line, 
     return NumberDialogScript(PromptText(row->Prompt).Caption, line.Answers);
 }
 
-// Why a dialog without answers could not ask, and what to give instead.
-std::string NoOneToAsk(TranslatorDialog dialog) {
-    return std::string(NoOneToAskReason()) +
-           (dialog == TranslatorDialog::Number
-                ? "; give the number with --number N"
-                : "; give the options with --left-margin, --right-margin, --hanging-indent, --align");
+// Why a dialog could not ask, and what to give instead: the answers, and on
+// Windows a display to answer it on.
+//   natively:   "no terminal to ask on; give the number with --number N"
+//   on Windows: "no display to show the dialog on; run under xvfb-run -a and give the number with --number N"
+std::string NoOneToAsk(TranslatorDialog dialog, bool answered) {
+    std::string text = NoOneToAskReason();
+    const char* wayOut = DisplayWayOut();
+    if (answered) return text + (wayOut != nullptr ? std::string("; the answers need it: ") + wayOut : "");
+    text += std::string("; ") + (wayOut != nullptr ? std::string(wayOut) + " and give" : "give");
+    return text + (dialog == TranslatorDialog::Number
+                       ? " the number with --number N"
+                       : " the options with --left-margin, --right-margin, --hanging-indent, --align");
 }
 
 // The configuration directory, created when it is missing; 0, or the exit
@@ -242,8 +248,9 @@ int Translate(PluginHost& host, const Translator& translator, const CommandLine&
         return 0;
     }
     const TranslatorDialog dialog = DialogOf(translator.Id);
-    if (result == ResultCancelled && !script && dialog != TranslatorDialog::None && !CanAskInteractively())
-        error = NoOneToAsk(dialog);
+    if (result == ResultCancelled && dialog != TranslatorDialog::None && (!script || DisplayWayOut() != nullptr) &&
+        !CanAskInteractively())
+        error = NoOneToAsk(dialog, script.has_value());
     Say(translator.Name + " " + DescribeResult(result) + (error.empty() ? "" : ": " + error));
     return result;
 }
@@ -355,11 +362,15 @@ int Config(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     PluginHost host(std::move(module), configDir);
     if (!line.HasAnswers()) {
         if (!CanAskInteractively()) {
-            Say("the options dialog cannot be shown: " + NoOneToAsk(TranslatorDialog::Options) + " with --save");
+            Say("the options dialog cannot be shown: " + NoOneToAsk(TranslatorDialog::Options, false) + " with --save");
             return ResultCancelled;
         }
         host.Configure(nullptr);
         return 0;
+    }
+    if (DisplayWayOut() != nullptr && !CanAskInteractively()) {
+        Say("the options dialog cannot be shown: " + NoOneToAsk(TranslatorDialog::Options, true));
+        return ResultCancelled;
     }
     if (!line.Answers.Save && !line.Answers.Cancel) Warn("nothing is stored without --save");
     const DialogScript script = OptionsDialogScript(kConfigureCaption, line.Answers, ShownAlign(configDir), false);

@@ -22,6 +22,11 @@ const char* ConfigDirHelp();
 // Windows dialogs, a terminal for the console forms.
 //   "no display to show the dialog on"    "no terminal to ask on"
 const char* NoOneToAskReason();
+// How to give the dialogs what they lack, when answers alone cannot: the
+// Windows dialogs need a display even when answered. Null natively, where
+// answers need no terminal.
+//   "run under xvfb-run -a"
+const char* DisplayWayOut();
 
 // A library loaded by path, never looked up along a search path; null with
 // error set when it cannot be loaded.

@@ -24,6 +24,8 @@ const char* ConfigDirHelp() {
            "~/.config/tidewick.\n";
 }
 
+const char* DisplayWayOut() { return nullptr; }
+
 const char* NoOneToAskReason() { return "no terminal to ask on"; }
 
 void* OpenLibrary(const std::string& path, std::string& error) {

@@ -2,8 +2,15 @@
 
 #include <windows.h>
 
+#include <io.h>
+#include <stdlib.h>
+#include <string.h>
+
 #include <cstdio>
 #include <random>
+#include <vector>
+
+#include "host/command_line.h"
 
 namespace tidewick::host {
 namespace {
@@ -16,9 +23,79 @@ std::string SystemMessage(DWORD code) {
     return n > 0 ? std::string(buffer, n) : "error " + std::to_string(code);
 }
 
+// The console's control handler runs on a thread of its own; the lock keeps
+// it and the destructor from removing at once. One TempDir exists at a time.
+SRWLOCK g_lock = SRWLOCK_INIT;
+std::string g_dir;
+std::vector<std::string> g_files;
+
+DWORD g_mainThread = 0;
+
+// Under g_lock, the main thread stopped: closes the host's descriptors open
+// on files in the directory (a copy of standard input being received, a
+// result being delivered).
+void CloseOpenCopies() {
+    char path[MAX_PATH * 2];
+    for (int fd = 3; fd < _getmaxstdio(); ++fd) {
+        const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+        if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) continue;
+        const DWORD n = GetFinalPathNameByHandleA(handle, path, sizeof path, FILE_NAME_NORMALIZED);
+        if (n == 0 || n >= sizeof path) continue;
+        for (const std::string& f : g_files) {
+            // The name may come back with a \\?\ prefix.
+            const std::string full(path, n);
+            if (full.size() >= f.size() && _stricmp(full.c_str() + full.size() - f.size(), f.c_str()) == 0) {
+                CloseHandle(handle);
+                break;
+            }
+        }
+    }
+}
+
+// Under g_lock.
+void RemoveRegistered() {
+    for (const std::string& f : g_files) DeleteFileA(f.c_str());
+    if (!g_dir.empty()) RemoveDirectoryA(g_dir.c_str());
+    g_files.clear();
+    g_dir.clear();
+}
+
+// Ctrl-C, Ctrl-Break and closing the console end the program as an
+// interrupt ends the native host: the directory removed, exit status 130.
+// Windows would otherwise end it at once and leave the message's copies.
+BOOL WINAPI RemoveOnControl(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT: break;
+        default: return FALSE;
+    }
+    AcquireSRWLockExclusive(&g_lock);
+    // Held: the main thread must not go on using the directory. Stopped, so
+    // that the host's own open copies can be closed under it: Windows
+    // deletes no file that is open.
+    if (HANDLE main = OpenThread(THREAD_SUSPEND_RESUME, FALSE, g_mainThread)) {
+        SuspendThread(main);
+        CloseHandle(main);
+    }
+    CloseOpenCopies();
+    RemoveRegistered();
+    // Nothing else runs, no module's detach code either, which may be mid-call.
+    TerminateProcess(GetCurrentProcess(), kExitInterrupted);
+    return TRUE;
+}
+
 }  // namespace
 
-TempDir::TempDir(std::string path) : path_(std::move(path)) {}
+TempDir::TempDir(std::string path) : path_(std::move(path)) {
+    AcquireSRWLockExclusive(&g_lock);
+    g_dir = path_;
+    g_mainThread = GetCurrentThreadId();
+    ReleaseSRWLockExclusive(&g_lock);
+    SetConsoleCtrlHandler(RemoveOnControl, TRUE);
+}
 
 std::unique_ptr<TempDir> TempDir::Create(std::string& error) {
     char base[MAX_PATH + 1];
@@ -53,6 +130,9 @@ std::string TempDir::AddFile(const char* name, std::string& error) {
         return "";
     }
     files_.push_back(path);
+    AcquireSRWLockExclusive(&g_lock);
+    g_files.push_back(path);
+    ReleaseSRWLockExclusive(&g_lock);
     // Closed before anyone else opens it: an open handle would make the
     // module's open, and the removal, fail with a sharing violation.
     CloseHandle(file);
@@ -60,8 +140,10 @@ std::string TempDir::AddFile(const char* name, std::string& error) {
 }
 
 TempDir::~TempDir() {
-    for (const std::string& f : files_) DeleteFileA(f.c_str());
-    RemoveDirectoryA(path_.c_str());
+    SetConsoleCtrlHandler(RemoveOnControl, FALSE);
+    AcquireSRWLockExclusive(&g_lock);
+    RemoveRegistered();
+    ReleaseSRWLockExclusive(&g_lock);
 }
 
 }  // namespace tidewick::host

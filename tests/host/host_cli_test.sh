@@ -404,6 +404,68 @@ case_interrupted_run_removes_its_temporary_files() {
   [[ -z $(ls -A "$dir/tmp") ]] || fail "left behind: $(ls -A "$dir/tmp"/*)"
 }
 
+# The Wine prefix the emulator script runs in.
+wine_prefix() {
+  local prefix
+  prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$emulator")
+  prefix=${prefix#'${TIDEWICK_WINEPREFIX:-'}
+  prefix=${prefix%'}'}
+  printf '%s' "${TIDEWICK_WINEPREFIX:-$prefix}"
+}
+
+# The temporary directories a run can make: natively in the case's own
+# TMPDIR, under Wine in the prefix's TEMP, which the cases share.
+temp_dirs() {
+  if $wine; then
+    find "$(wine_prefix)/drive_c/users" -maxdepth 5 -regextype egrep -regex '.*/tidewick-[0-9a-f]{16}' 2>/dev/null
+  else
+    find "$dir/tmp" -mindepth 1 -maxdepth 1 2>/dev/null
+  fi
+}
+
+# interrupt_when FILE ARGS...: runs the host with ARGS until a new temporary
+# directory holds FILE, then interrupts it as Ctrl-C does (SIGINT, which
+# Wine delivers to the Windows host as Ctrl-C); rc is its exit status and
+# the directory must be gone.
+interrupt_when() {
+  local file=$1 before new="" waited=0 pid
+  shift
+  before=$(temp_dirs)
+  # A shell starts background commands with SIGINT ignored; a terminal's Ctrl-C would not be.
+  TMPDIR=$dir/tmp env --default-signal=INT $emulator "$HOST" --config-dir "$dir/config" "$@" \
+    >"$dir/out" 2>"$dir/err" &
+  pid=$!
+  until [[ -n $new ]] || ((waited++ > 3000)); do
+    sleep 0.01
+    for d in $(temp_dirs); do
+      [[ $before == *"$d"* || ! -e $d/$file ]] || new=$d
+    done
+  done
+  [[ -n $new ]] || fail "no temporary directory with $file appeared"
+  kill -INT "$pid"
+  wait "$pid"
+  rc=$?
+  [[ -z $new || ! -e $new ]] || fail "left behind: $new"
+}
+
+case_interrupt_removes_the_temporary_directory() {
+  mkdir -p "$dir/tmp"
+  mkfifo "$dir/fifo"
+  exec {hold}<>"$dir/fifo"  # a writer that never ends the text: the host waits on it
+  printf 'abc' >&$hold
+  interrupt_when received.txt run 2 "$dir/fifo" "$dir/out.txt"
+  exec {hold}>&-
+  status_is 130
+  absent "$dir/out.txt"
+  if $wine && [[ -n ${DISPLAY:-} ]]; then
+    # A prompt waiting for a person.
+    printf 'a\r\n' >"$dir/in.txt"
+    interrupt_when output.txt run add-indents "$dir/in.txt" "$dir/out.txt"
+    status_is 130
+    absent "$dir/out.txt"
+  fi
+}
+
 case_help_and_manual_agree() {
   : "${SOURCE:?}"
   tw --help
@@ -543,8 +605,10 @@ case_prompt_cancelled_or_refused_writes_no_output() {
 case_values_are_only_typed_into_fields() {
   printf 'aa bb\r\n' >"$dir/in.txt"
   settings 'AddIndentsLast=9\r\nRightMargin=40\r\n'
-  local value option
-  for value in '' ' ' ok cancel on off save 'align center' '4 save'; do
+  local value option values=('' ' ' ok cancel on off save 'align center' '4 save')
+  # Each run answers real dialogs under Wine: the words that were commands.
+  $wine && values=('' cancel off 'align center')
+  for value in "${values[@]}"; do
     tw run add-indents "$dir/in.txt" "$dir/out.txt" --number "$value"
     status_is 11
     err_has "Please enter an integer."
@@ -711,6 +775,7 @@ cases=(
   config_saves_and_shows_the_options
   values_are_only_typed_into_fields
   values_that_cannot_be_typed_are_refused
+  interrupt_removes_the_temporary_directory
 )
 if ! $wine; then
   cases+=(
@@ -750,8 +815,7 @@ wait
 
 # Whatever the cases did, no run leaves a temporary directory behind.
 if $wine; then
-  prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$emulator")
-  left=$(find "$prefix/drive_c/users" -maxdepth 5 -regextype egrep -regex '.*/tidewick-[0-9a-f]{16}' 2>/dev/null)
+  left=$(temp_dirs)
 else
   left=$(ls -A "$TMPDIR")
 fi
