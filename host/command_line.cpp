@@ -107,6 +107,8 @@ const ExitRow kExitStatuses[] = {
     {kExitNoModule, "the module cannot be loaded"},
     {kExitHostIo, "the host's own input or output failed (standard streams, the\n"
                   "result file, temporary files)"},
+    {kExitInterrupted, "interrupted: Ctrl-C, Ctrl-Break or the console closed (natively\n"
+                       "SIGINT, which the shell shows as 130)"},
     {kExitBrokenPipe, "standard output was closed before the result was written, as\n"
                       "when a filter is ended by SIGPIPE; nothing is said"},
 };

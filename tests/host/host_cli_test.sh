@@ -750,6 +750,27 @@ case_dialog_without_terminal_or_answers_is_cancelled() {
   status_is 11
 }
 
+# Under Wine without a display, the message names the display and the way out.
+case_without_a_display_the_message_says_so() {
+  printf 'a\r\n' >"$dir/in.txt"
+  tw() {
+    env -u DISPLAY -u WAYLAND_DISPLAY TIDEWICK_WINEPREFIX="$NO_DISPLAY_WINEPREFIX" \
+      $emulator "$HOST" --config-dir "$dir/config" "$@" </dev/null >"$dir/out" 2>"$dir/err"
+    rc=$?
+  }
+  tw run add-indents "$dir/in.txt" "$dir/out.txt" --number 3
+  status_is 11
+  err_has "Add Indents was cancelled: no display to show the dialog on; the answers need it: run under xvfb-run -a"
+  absent "$dir/out.txt"
+  tw run add-indents "$dir/in.txt" "$dir/out.txt"
+  status_is 11
+  err_has "no display to show the dialog on; run under xvfb-run -a and give the number with --number N"
+  tw config --save --left-margin 3
+  status_is 11
+  err_has "the options dialog cannot be shown: no display to show the dialog on; the answers need it: run under xvfb-run -a"
+  absent "$dir/config/tidewick.ini"
+}
+
 # --- runner -------------------------------------------------------------------
 
 cases=(
@@ -794,6 +815,7 @@ if ! $wine; then
   [[ -n ${SOURCE:-} ]] && cases+=(help_and_manual_agree)
   [[ -n ${BUILD:-} ]] && cases+=(install_puts_host_module_and_manual_under_a_prefix)
 fi
+$wine && [[ -n ${NO_DISPLAY_WINEPREFIX:-} ]] && cases+=(without_a_display_the_message_says_so)
 [[ $# -gt 0 ]] && cases=("$@")  # a chosen few, by name
 
 rm -rf "$WORK"
