@@ -415,6 +415,7 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    EndOnInterrupt();
     PrepareStandardStreams();
     try {
         return Main(std::vector<std::string>(argv + 1, argv + argc));

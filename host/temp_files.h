@@ -35,4 +35,12 @@ private:
     std::vector<std::string> files_;
 };
 
+// From here to the end of the program an interrupt (Ctrl-C, Ctrl-Break,
+// closing the console) ends it with kExitInterrupted, removing the TempDir
+// if one exists. Called first thing: Wine's own default ends the program
+// with status 0, as if it had succeeded. Natively the signals' default ends
+// it before a TempDir exists (the shell reports 128 + the signal), and
+// TempDir's handler after, so this does nothing there.
+void EndOnInterrupt();
+
 }  // namespace tidewick::host

@@ -40,6 +40,8 @@ void CopyPath(char (&to)[4096], const std::string& from) {
 
 }  // namespace
 
+void EndOnInterrupt() {}
+
 TempDir::TempDir(std::string path) : path_(std::move(path)) {}
 
 std::unique_ptr<TempDir> TempDir::Create(std::string& error) {

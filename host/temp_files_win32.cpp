@@ -61,8 +61,9 @@ void RemoveRegistered() {
 }
 
 // Ctrl-C, Ctrl-Break and closing the console end the program as an
-// interrupt ends the native host: the directory removed, exit status 130.
-// Windows would otherwise end it at once and leave the message's copies.
+// interrupt ends the native host: the directory removed, if there is one,
+// exit status 130. Windows would otherwise end it at once and leave the
+// message's copies.
 BOOL WINAPI RemoveOnControl(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
@@ -89,12 +90,17 @@ BOOL WINAPI RemoveOnControl(DWORD event) {
 
 }  // namespace
 
-TempDir::TempDir(std::string path) : path_(std::move(path)) {
+void EndOnInterrupt() {
     AcquireSRWLockExclusive(&g_lock);
-    g_dir = path_;
     g_mainThread = GetCurrentThreadId();
     ReleaseSRWLockExclusive(&g_lock);
     SetConsoleCtrlHandler(RemoveOnControl, TRUE);
+}
+
+TempDir::TempDir(std::string path) : path_(std::move(path)) {
+    AcquireSRWLockExclusive(&g_lock);
+    g_dir = path_;
+    ReleaseSRWLockExclusive(&g_lock);
 }
 
 std::unique_ptr<TempDir> TempDir::Create(std::string& error) {
@@ -140,7 +146,6 @@ std::string TempDir::AddFile(const char* name, std::string& error) {
 }
 
 TempDir::~TempDir() {
-    SetConsoleCtrlHandler(RemoveOnControl, FALSE);
     AcquireSRWLockExclusive(&g_lock);
     RemoveRegistered();
     ReleaseSRWLockExclusive(&g_lock);

@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-x86-64                 # the same code for a 64-bit-only Wine
   wine wine64 wine32:i386              # Windows loader, profile files, code pages
   xvfb xauth                           # a display for dialogs under Wine
+  x11-utils                            # xwininfo: host tests wait for a dialog to appear
   python3                              # draws the icons from their text sources
   imagemagick                          # scripts/screenshots.sh: pictures of the dialogs
   fonts-wine                           # Wine's own fonts (Marlett draws the title-bar buttons)

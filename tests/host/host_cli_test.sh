@@ -466,6 +466,26 @@ case_interrupt_removes_the_temporary_directory() {
   fi
 }
 
+# Before any temporary directory exists, as with the options dialog waiting
+# for a person, an interrupt still ends the run with 130: Wine's default
+# would end it with 0, as if it had succeeded.
+case_interrupt_before_any_temporary_file() {
+  local waited=0 pid
+  mkdir -p "$dir/tmp"
+  TMPDIR=$dir/tmp env --default-signal=INT $emulator "$HOST" --config-dir "$dir/config" config \
+    >"$dir/out" 2>"$dir/err" &
+  pid=$!
+  until xwininfo -root -tree 2>/dev/null | grep -q '"Reformatting Options"' || ((waited++ > 3000)); do
+    sleep 0.01
+  done
+  ((waited <= 3000)) || fail "the options dialog did not appear"
+  kill -INT "$pid" 2>/dev/null
+  wait "$pid"
+  rc=$?
+  status_is 130
+  absent "$dir/config/tidewick.ini"
+}
+
 case_help_and_manual_agree() {
   : "${SOURCE:?}"
   tw --help
@@ -797,9 +817,13 @@ cases=(
   values_are_only_typed_into_fields
   values_that_cannot_be_typed_are_refused
 )
+# Cases that find their run's temporary directory by looking for a new one:
+# under Wine the runs share the prefix's TEMP, so these run one at a time,
+# after the others.
+alone=(interrupt_removes_the_temporary_directory)
+$wine && [[ -n ${DISPLAY:-} ]] && cases+=(interrupt_before_any_temporary_file)
 if ! $wine; then
   cases+=(
-    interrupt_removes_the_temporary_directory
     unreadable_input_names_the_reason
     temporary_directory_that_cannot_be_used
     planted_links_and_files_are_never_followed
@@ -816,10 +840,10 @@ if ! $wine; then
   [[ -n ${BUILD:-} ]] && cases+=(install_puts_host_module_and_manual_under_a_prefix)
 fi
 $wine && [[ -n ${NO_DISPLAY_WINEPREFIX:-} ]] && cases+=(without_a_display_the_message_says_so)
-# Under Wine on a loaded machine the Windows host sometimes ends 0 on an
-# interrupt and leaves its directory: a known fault, run by name meanwhile
-# (host_cli_test.sh interrupt_removes_the_temporary_directory).
-[[ $# -gt 0 ]] && cases=("$@")  # a chosen few, by name
+if [[ $# -gt 0 ]]; then  # a chosen few, by name
+  cases=("$@")
+  alone=()
+fi
 
 rm -rf "$WORK"
 mkdir -p "$WORK/tmp"
@@ -827,16 +851,22 @@ export TMPDIR=$WORK/tmp  # natively; Wine takes its TEMP from the prefix
 # Independent cases run side by side, two at a time: more makes Wine's
 # start-up the bottleneck on a loaded machine.
 parallel=2
+run_case() {
+  local name=$1
+  dir=$WORK/$name
+  mkdir -p "$dir/config"
+  : >"$dir/problems"
+  "case_$name"
+}
 for name in "${cases[@]}"; do
   while (($(jobs -pr | wc -l) >= parallel)); do wait -n; done
-  (
-    dir=$WORK/$name
-    mkdir -p "$dir/config"
-    : >"$dir/problems"
-    "case_$name"
-  ) &
+  run_case "$name" &
 done
 wait
+for name in "${alone[@]}"; do
+  (run_case "$name")
+done
+cases+=("${alone[@]}")
 
 # Whatever the cases did, no run leaves a temporary directory behind.
 if $wine; then
