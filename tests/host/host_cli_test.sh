@@ -817,11 +817,11 @@ cases=(
   values_are_only_typed_into_fields
   values_that_cannot_be_typed_are_refused
 )
-# Cases that find their run's temporary directory by looking for a new one:
-# under Wine the runs share the prefix's TEMP, so these run one at a time,
-# after the others.
+# Cases that find their run's temporary directory or dialog by looking for a
+# new one: under Wine the runs share the prefix's TEMP and the display, so
+# these run one at a time, after the others.
 alone=(interrupt_removes_the_temporary_directory)
-$wine && [[ -n ${DISPLAY:-} ]] && cases+=(interrupt_before_any_temporary_file)
+$wine && [[ -n ${DISPLAY:-} ]] && alone+=(interrupt_before_any_temporary_file)
 if ! $wine; then
   cases+=(
     unreadable_input_names_the_reason
