@@ -90,8 +90,9 @@ void Translate(benchmark::State& state, const Corpus* corpus, std::int32_t op, c
 // The floor under Translate: the same input read whole and written unchanged.
 void ReadAndWrite(benchmark::State& state, const Corpus* corpus, const std::string* output) {
     for (auto _ : state) {
-        std::string text;
-        ReadInputText(corpus->file.c_str(), text);
+        InputText input;
+        ReadInputText(corpus->file.c_str(), input);
+        const std::string_view text = input.View();
         std::FILE* f = std::fopen(output->c_str(), "wb");
         if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size()) state.SkipWithError("write");
         if (f != nullptr) std::fclose(f);

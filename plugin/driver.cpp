@@ -1,6 +1,7 @@
 #include "plugin/driver.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -36,8 +37,27 @@ Margins LoadFormatting(const std::string& settingsPath) {
     return m;
 }
 
-InputStatus ReadInputText(const char* fileName, std::string& text) {
-    text.clear();
+char* InputText::Room(std::size_t n) {
+    constexpr auto kMost = static_cast<std::size_t>(PTRDIFF_MAX);
+    if (n > kMost - size_) throw std::length_error("input text");
+    if (n > capacity_ - size_) {
+        const std::size_t capacity = std::max(size_ + n, capacity_ < kMost / 2 ? 2 * capacity_ : kMost);
+        std::unique_ptr<char[]> data(new char[capacity]);  // left as it comes: no pass over it
+        if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+        data_ = std::move(data);
+        capacity_ = capacity;
+    }
+    return data_.get() + size_;
+}
+
+void InputText::Clear() {
+    data_.reset();
+    size_ = 0;
+    capacity_ = 0;
+}
+
+InputStatus ReadInputText(const char* fileName, InputText& text) {
+    text.Clear();
     std::FILE* file = OpenOrCreateForReading(fileName);
     if (file == nullptr) return InputStatus::OpenFailed;
 
@@ -51,33 +71,37 @@ InputStatus ReadInputText(const char* fileName, std::string& text) {
         bool readOn = true;
         const std::int64_t size = RegularFileSize(file);
         if (size > 0) {
-            if (static_cast<std::uint64_t>(size) >= text.max_size()) throw std::length_error("input file");
+            if (static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(PTRDIFF_MAX)) {
+                throw std::length_error("input file");
+            }
             const auto whole = static_cast<std::size_t>(size);
-            text.reserve(whole);
-            // Straight into text, in pieces that stay in the cache while
+            text.Room(whole);
+            // Straight into the text, in pieces that stay in the cache while
             // they are searched for a NUL: the buffer is never zeroed or
             // scanned in a pass of its own.
             constexpr std::size_t kPiece = std::size_t{1} << 20;
-            while (!sawNul && text.size() < whole) {
-                const std::size_t old = text.size();
-                const std::size_t want = std::min(kPiece, whole - old);
-                text.resize(old + want);
-                const std::size_t got = std::fread(text.data() + old, 1, want, file);
-                text.resize(old + got);
-                sawNul = std::memchr(text.data() + old, '\0', got) != nullptr;
+            while (!sawNul && text.Size() < whole) {
+                const std::size_t want = std::min(kPiece, whole - text.Size());
+                char* at = text.Room(want);
+                const std::size_t got = std::fread(at, 1, want, file);
+                text.Grow(got);
+                sawNul = std::memchr(at, '\0', got) != nullptr;
                 if (got < want) break;
             }
-            readOn = text.size() == whole && !sawNul;
+            readOn = text.Size() == whole && !sawNul;
         }
+        // Read aside, so that the end of a file read whole costs no larger
+        // buffer.
         char chunk[16384];
         std::size_t got;
         while (readOn && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-            text.append(chunk, got);
+            std::memcpy(text.Room(got), chunk, got);
+            text.Grow(got);
             sawNul = std::memchr(chunk, '\0', got) != nullptr;
             readOn = !sawNul;
         }
         // Searched again only when there is a NUL to find.
-        if (sawNul) text.resize(text.find('\0'));
+        if (sawNul) text.Cut(text.View().find('\0'));
         if (std::ferror(file)) status = InputStatus::ReadFailed;
     } catch (const std::bad_alloc&) {
         status = InputStatus::OutOfMemory;
@@ -86,7 +110,7 @@ InputStatus ReadInputText(const char* fileName, std::string& text) {
     }
     std::fclose(file);
     if (status != InputStatus::Ok) {
-        std::string().swap(text);
+        text.Clear();
         return status;
     }
     return InputStatus::Ok;
@@ -201,8 +225,8 @@ void ReportFailure(ResultStatus* status, const char* text, std::int32_t code) {
 
 ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const char* outputName,
                          DataFile& output, ResultStatus* status, const DriverContext& context) {
-    std::string text;
-    switch (ReadInputText(inputName, text)) {
+    InputText input;
+    switch (ReadInputText(inputName, input)) {
         case InputStatus::OpenFailed:
         case InputStatus::ReadFailed:
             ReportFailure(status, kFileIoErrorText, kFileIoErrorCode);
@@ -214,6 +238,7 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
             break;
     }
 
+    const std::string_view text = input.View();
     std::int32_t operation = FindTranslator(translatorId) != nullptr ? translatorId : 0;
     Margins margins = LoadFormatting(context.SettingsPath);
 

@@ -2,7 +2,9 @@
 // ems_translate_file, and the steps it is made of.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,12 +34,36 @@ Margins LoadFormatting(const std::string& settingsPath);
 
 enum class InputStatus { Ok, OpenFailed, ReadFailed, OutOfMemory };
 
+// The text of an input file, in a buffer that is never zero-filled: only the
+// bytes read into it belong to the text, and nothing else is ever looked at.
+class InputText {
+public:
+    std::string_view View() const { return std::string_view(data_.get(), size_); }
+    std::size_t Size() const { return size_; }
+
+    // Where at least n more bytes may be written after the text; a full
+    // buffer moves to one of at least twice its size. Throws std::bad_alloc,
+    // or std::length_error beyond what an allocation can be asked for.
+    char* Room(std::size_t n);
+    // The n bytes written at Room() now belong to the text.
+    void Grow(std::size_t n) { size_ += n; }
+    // The text cut to its first n bytes.
+    void Cut(std::size_t n) { size_ = n < size_ ? n : size_; }
+    // Empty, its buffer freed.
+    void Clear();
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 // The bytes of the file before its first NUL. A missing file is created
 // empty, as the host expects; an existing one is never changed. A pipe, a
 // FIFO or a device is read to its end (or to its first NUL). A directory is
 // OpenFailed; an error while reading is ReadFailed; a size beyond what
 // memory holds is OutOfMemory. text is empty unless the result is Ok.
-InputStatus ReadInputText(const char* fileName, std::string& text);
+InputStatus ReadInputText(const char* fileName, InputText& text);
 
 enum class OutputStatus { Ok, OpenFailed, WriteFailed };
 

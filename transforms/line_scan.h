@@ -50,38 +50,125 @@ void ForEachByteOf(std::string_view text, F f) {
     }
 }
 
+// Sixteen bytes of a text seen at once, with the byte before them and the
+// one after them: masks of where given bytes stand, bit k for byte k. With
+// SSE2 a mask is a compare; without it, two 64-bit words give the same
+// masks a few operations dearer, so every target runs the same scans.
+class ByteBlock {
+public:
+    // The sixteen bytes at p; before and after stand outside them.
+    ByteBlock(const char* p, char before, char after) : before_(before), after_(after) {
+#if defined(__SSE2__)
+        x_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+#else
+        std::memcpy(words_, p, 16);
+#endif
+    }
+
+    char Before() const { return before_; }
+    char After() const { return after_; }
+
+    // Where c stands.
+    unsigned Of(char c) const {
+#if defined(__SSE2__)
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x_, _mm_set1_epi8(c))));
+#else
+        return ZeroBytes(words_[0] ^ (kOnes * static_cast<unsigned char>(c))) |
+               ZeroBytes(words_[1] ^ (kOnes * static_cast<unsigned char>(c))) << 8;
+#endif
+    }
+
+    // Where the bytes low to high stand; both from 0x01 to 0x7E.
+    unsigned InRange(char low, char high) const {
+#if defined(__SSE2__)
+        // Signed compares: bytes from 0x80 up are below low.
+        const __m128i in = _mm_and_si128(_mm_cmpgt_epi8(x_, _mm_set1_epi8(static_cast<char>(low - 1))),
+                                         _mm_cmplt_epi8(x_, _mm_set1_epi8(static_cast<char>(high + 1))));
+        return static_cast<unsigned>(_mm_movemask_epi8(in));
+#else
+        unsigned mask = 0;
+        for (char c = low; c <= high; ++c) mask |= Of(c);
+        return mask;
+#endif
+    }
+
+    // mask moved on by one byte: bit k tells of byte k - 1, and bit 0 of the
+    // byte before the block, whose verdict is before.
+    //   Preceded(Of('\r'), Before() == '\r'): the bytes that follow a CR
+    static unsigned Preceded(unsigned mask, bool before) { return ((mask << 1) | (before ? 1u : 0u)) & 0xFFFFu; }
+
+    // mask moved back by one byte: bit k tells of byte k + 1, and bit 15 of
+    // the byte after the block, whose verdict is after.
+    static unsigned Followed(unsigned mask, bool after) { return (mask >> 1) | (after ? 0x8000u : 0u); }
+
+private:
+#if defined(__SSE2__)
+    __m128i x_;
+#else
+    // A byte of x is zero exactly where bit 7 of ~(((x & 0x7F..) + 0x7F..) |
+    // x | 0x7F..) is set; the multiplication gathers those eight bits into
+    // the top byte, byte k's into bit k, with no carries between them. The
+    // words are read little-endian, as on every target this builds for.
+    static constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    static unsigned ZeroBytes(std::uint64_t x) {
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+        const std::uint64_t high = ~(((x & kLow7) + kLow7) | x | kLow7);
+        return static_cast<unsigned>(((high >> 7) * 0x0102040810204080u) >> 56);
+    }
+    std::uint64_t words_[2];
+#endif
+    char before_;
+    char after_;
+};
+
+// Where a CR stands that no LF follows, or an LF that no CR precedes: the
+// places where a walk that leaves a text's CR LF pairs as they are has work.
+inline unsigned LoneLineEnds(const ByteBlock& b) {
+    const unsigned cr = b.Of('\r');
+    const unsigned lf = b.Of('\n');
+    return (cr & ~ByteBlock::Followed(lf, b.After() == '\n')) | (lf & ~ByteBlock::Preceded(cr, b.Before() == '\r'));
+}
+
+// f(i), in order, for each index i of text that marks(block) marks: marks
+// sees the text sixteen bytes at a time, as a ByteBlock, and answers a mask.
+// The bytes before the text read as an LF (the text starts a line), those
+// after it as NULs that no mask reports.
+//   ForEachMarked("a\tb\t", [](const ByteBlock& b) { return b.Of('\t'); }, f) -> f(1), f(3)
+template <typename Marks, typename F>
+void ForEachMarked(std::string_view text, Marks marks, F f) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    const auto report = [&](std::size_t i, unsigned mask) {
+        for (; mask != 0; mask &= mask - 1) f(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+    };
+    std::size_t i = 0;
+    char before = '\n';
+    for (; i + 16 <= n; i += 16) {
+        report(i, marks(ByteBlock(p + i, before, i + 16 < n ? p[i + 16] : '\0')));
+        before = p[i + 15];
+    }
+    if (i < n) {
+        char last[16] = {};
+        std::memcpy(last, p + i, n - i);
+        report(i, marks(ByteBlock(last, before, '\0')) & ((1u << (n - i)) - 1));
+    }
+}
+
 // f(i) for each index i of text whose byte is one of Bytes, a CR or an LF,
 // in order, but with keepCrLf none for a CR and the LF right after it: the
 // places where a walk that leaves a text's CR LF pairs as they are has work.
 //   ForEachByteOrLoneLineEnd<'\t'>("a\r\n\t\n\r", true, f) -> f(3), f(4), f(5)
 template <char... Bytes, typename F>
 void ForEachByteOrLoneLineEnd(std::string_view text, bool keepCrLf, F f) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // A CR LF pair costs a few bit operations a block here, where a call
-    // for each of its bytes costs tens of instructions a line.
-    for (; keepCrLf && i + 16 < n; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const auto mask = [&](char c) { return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(c)))); };
-        const unsigned cr = mask('\r');
-        const unsigned lf = mask('\n');
-        const unsigned crBefore = (cr << 1) | (i > 0 && p[i - 1] == '\r' ? 1u : 0u);
-        const unsigned lfAfter = (lf >> 1) | (p[i + 16] == '\n' ? 0x8000u : 0u);
-        unsigned events = (cr & ~lfAfter) | (lf & ~crBefore);
-        if constexpr (sizeof...(Bytes) > 0) events |= (mask(Bytes) | ...);
-        for (; events != 0; events &= events - 1) f(i + static_cast<std::size_t>(__builtin_ctz(events)));
-    }
-#endif
-    ForEachByteOf<Bytes..., '\r', '\n'>(text.substr(i), [&](std::size_t at) {
-        at += i;
-        if (keepCrLf) {
-            if (p[at] == '\r' && at + 1 < n && p[at + 1] == '\n') return;
-            if (p[at] == '\n' && at > 0 && p[at - 1] == '\r') return;
-        }
-        f(at);
-    });
+    ForEachMarked(
+        text,
+        [&](const ByteBlock& b) {
+            // A CR LF pair costs a few bit operations a block here, where a
+            // call for each of its bytes costs tens of instructions a line.
+            const unsigned ends = keepCrLf ? LoneLineEnds(b) : b.Of('\r') | b.Of('\n');
+            return (ends | ... | b.Of(Bytes));
+        },
+        f);
 }
 
 // How a line of a text ends, as ForEachLineEnd reports it.

@@ -55,29 +55,49 @@ private:
 }  // namespace
 
 void TrimTrailingSpaces(std::string_view text, TextSink& out) {
-    // When the sink writes LF as CR LF, a line's own CR LF stands in the
-    // result: the input from `from` on is the result until a line loses
-    // white space or holds a lone LF, and goes in one copy.
-    const bool crLf = out.LfAsCrLf();
-    std::size_t from = 0;
-    ForEachCrLfLine(text, [&](std::string_view line, bool isLast, bool holdsLf) {
-        const std::string_view kept = StripTrailingWhitespace(line);
-        const auto start = static_cast<std::size_t>(line.data() - text.data());
-        const std::size_t end = start + line.size();
-        if (crLf && !isLast && !holdsLf && kept.size() == line.size()) return;
-        if (holdsLf) {
-            out.PutPlain(text.substr(from, start - from));
-            out.Put(kept);
-        } else {
-            out.PutPlain(text.substr(from, start + kept.size() - from));
+    const auto trim = [&](std::string_view line) {
+        out.Put(StripTrailingWhitespace(line));
+        out.Put('\n');
+    };
+    if (!out.LfAsCrLf()) {
+        ForEachCrLfLine(text, [&](std::string_view line, bool, bool) { trim(line); });
+        return;
+    }
+    // A line's own CR LF stands in the result, so only a line that loses
+    // white space or holds a lone LF needs work: one whose CR LF follows
+    // white space other than an LF (an LF there ends the line before, or is
+    // lone itself), or that holds an LF no CR precedes. The last line
+    // always gains its line break.
+    const std::size_t pair = text.rfind("\r\n");
+    const std::size_t last = pair == std::string_view::npos ? 0 : pair + 2;
+    const auto marks = [](const ByteBlock& b) {
+        const unsigned cr = b.Of('\r');
+        const unsigned lf = b.Of('\n');
+        const unsigned blank = (b.InRange('\t', '\r') & ~lf) | b.Of(' ');
+        const bool blankBefore = b.Before() != '\n' && IsAsciiWhitespace(b.Before());
+        const unsigned pairCr = cr & ByteBlock::Followed(lf, b.After() == '\n');
+        return (pairCr & ByteBlock::Preceded(blank, blankBefore)) | (lf & ~ByteBlock::Preceded(cr, b.Before() == '\r'));
+    };
+    std::size_t from = 0;  // the text before it is put
+    ForEachMarked(text.substr(0, last), marks, [&](std::size_t at) {
+        if (at < from) return;  // in a line already put
+        if (text[at] == '\r') {
+            // The white space before a pair's CR goes; the pair stays. An
+            // LF found on the way back ends the line before: one inside
+            // this line was marked first.
+            std::size_t keep = at;
+            while (keep > from && text[keep - 1] != '\n' && IsAsciiWhitespace(text[keep - 1])) --keep;
+            out.PutPlain(text.substr(from, keep - from));
+            from = at;
+            return;
         }
-        if (crLf && !isLast) {
-            from = end;  // its CR LF
-        } else {
-            out.Put('\n');
-            from = end + 2;
-        }
+        const CrLfLine line = CrLfLineAround(text, from, at);
+        out.PutPlain(text.substr(from, line.Start - from));
+        trim(text.substr(line.Start, line.End - 2 - line.Start));
+        from = line.End;
     });
+    out.PutPlain(text.substr(from, last - from));
+    trim(text.substr(last));
 }
 
 void NumberLines(std::string_view text, std::int32_t start, TextSink& out) {

@@ -147,6 +147,44 @@ void PutCrFreeLines(std::string_view text, TextSink& out, LineBreak lineBreak) {
     out.PutPlain(text.substr(from));
 }
 
+// The piece of text up to and including a CR LF pair, or up to the end,
+// that holds the byte at; from is the start of such a piece at or before
+// it. A pair belongs to the piece it ends.
+//   CrLfLineAround("a\r\nb\nc\r\nd", 0, 4) == {3, 9}
+struct CrLfLine {
+    std::size_t Start;
+    std::size_t End;
+};
+inline CrLfLine CrLfLineAround(std::string_view text, std::size_t from, std::size_t at) {
+    constexpr auto npos = std::string_view::npos;
+    // The byte before a piece is the LF of a pair, so a pair found from
+    // at - 1 on is this piece's own, even when at is its LF.
+    const std::size_t before = text.substr(from, at - from).rfind("\r\n");
+    const std::size_t after = text.find("\r\n", at > 0 ? at - 1 : 0);
+    return {before == npos ? from : from + before + 2, after == npos ? text.size() : after + 2};
+}
+
+// Puts text as line(piece) for each of its pieces in turn would put it (the
+// pieces as CrLfLineAround finds them), but pieces in which marks (as
+// ForEachMarked calls it) marks no byte go as they are, in one copy with
+// their neighbours. For a transform that leaves a line it has no work on as
+// it was, with a sink that writes LF as CR LF: marks must mark a byte of
+// every piece that changes, and may mark more; a marked piece costs a
+// search back to its start and on to its end.
+//   text "a\r\n b\r\nc", marks the space: "a\r\n", line(" b\r\n"), "c"
+template <typename Marks, typename Line>
+void PutMarkedLines(std::string_view text, TextSink& out, Marks marks, Line line) {
+    std::size_t from = 0;  // the text before it is put
+    ForEachMarked(text, marks, [&](std::size_t at) {
+        if (at < from) return;  // in a piece already put
+        const CrLfLine piece = CrLfLineAround(text, from, at);
+        out.PutPlain(text.substr(from, piece.Start - from));
+        line(text.substr(piece.Start, piece.End - piece.Start));
+        from = piece.End;
+    });
+    out.PutPlain(text.substr(from));
+}
+
 // A sink that collects everything in a string.
 class StringSink : public TextSink {
 public:

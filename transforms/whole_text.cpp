@@ -67,6 +67,79 @@ void Convert(std::string_view text, InPlaceConversion convert, TextSink& out) {
     }
 }
 
+// SpacesToTabs line by line, the CRs deleted and every LF put.
+void SpacesToTabsLineByLine(std::string_view text, std::int32_t n, TextSink& out) {
+    // Spaces at the end of a run wait: the next run may go on with more.
+    std::int64_t spaces = 0;
+    const auto putSpaces = [&] {
+        if (spaces == 0) return;
+        out.PutRepeat('\t', spaces / n);
+        out.PutRepeat(' ', spaces % n);
+        spaces = 0;
+    };
+    ForEachCrFreePiece(
+        text,
+        [&](std::string_view run) {
+            if (n <= 0) {
+                out.PutPlain(run);
+                return;
+            }
+            while (!run.empty()) {
+                if (run.front() == ' ') {
+                    const std::size_t k = std::min(run.find_first_not_of(' '), run.size());
+                    spaces += static_cast<std::int64_t>(k);
+                    run.remove_prefix(k);
+                    if (run.empty()) return;
+                    putSpaces();
+                    continue;
+                }
+                putSpaces();
+                // Up to the next two spaces in a row, or a space that ends
+                // the run: a single space between words stays as it is.
+                const std::size_t stop = n == 1 ? std::min(run.find(' '), run.size()) : FindSpaceRun(run);
+                out.PutPlain(run.substr(0, stop));
+                run.remove_prefix(stop);
+            }
+        },
+        [&] {
+            putSpaces();
+            out.Put('\n');
+        });
+    putSpaces();
+}
+
+// RemoveIndents line by line, the CRs deleted and every LF put.
+void RemoveIndentsLineByLine(std::string_view text, std::int32_t n, TextSink& out) {
+    // Within the leading spaces of a line, up to n of them wait: n in a row
+    // are dropped, fewer are put back once another byte comes.
+    bool atLineStart = n > 0;
+    std::int64_t waiting = 0;
+    ForEachCrFreePiece(
+        text,
+        [&](std::string_view run) {
+            if (atLineStart) {
+                std::size_t k = 0;
+                while (k < run.size() && run[k] == ' ' && waiting < n) {
+                    ++k;
+                    ++waiting;
+                }
+                run.remove_prefix(k);
+                if (waiting < n && run.empty()) return;
+                if (waiting < n) out.PutRepeat(' ', waiting);
+                waiting = 0;
+                atLineStart = false;
+            }
+            out.PutPlain(run);
+        },
+        [&] {
+            out.PutRepeat(' ', waiting);
+            waiting = 0;
+            out.Put('\n');
+            atLineStart = n > 0;
+        });
+    out.PutRepeat(' ', waiting);
+}
+
 }  // namespace
 
 void FillParagraph(std::string_view text, TextSink& out) {
@@ -120,43 +193,17 @@ void TabsToSpaces(std::string_view text, std::int32_t n, TextSink& out) {
 }
 
 void SpacesToTabs(std::string_view text, std::int32_t n, TextSink& out) {
-    // Spaces at the end of a run wait: the next run may go on with more.
-    std::int64_t spaces = 0;
-    const auto putSpaces = [&] {
-        if (spaces == 0) return;
-        out.PutRepeat('\t', spaces / n);
-        out.PutRepeat(' ', spaces % n);
-        spaces = 0;
+    if (!out.LfAsCrLf()) {
+        SpacesToTabsLineByLine(text, n, out);
+        return;
+    }
+    // Only a line that holds a run of n spaces (with n > 1, two spaces in a
+    // row) or a lone CR or LF changes.
+    const auto marks = [n](const ByteBlock& b) {
+        const unsigned spaces = n <= 0 ? 0u : b.Of(' ');
+        return LoneLineEnds(b) | (n == 1 ? spaces : spaces & ByteBlock::Followed(spaces, b.After() == ' '));
     };
-    ForEachCrFreePiece(
-        text,
-        [&](std::string_view run) {
-            if (n <= 0) {
-                out.PutPlain(run);
-                return;
-            }
-            while (!run.empty()) {
-                if (run.front() == ' ') {
-                    const std::size_t k = std::min(run.find_first_not_of(' '), run.size());
-                    spaces += static_cast<std::int64_t>(k);
-                    run.remove_prefix(k);
-                    if (run.empty()) return;
-                    putSpaces();
-                    continue;
-                }
-                putSpaces();
-                // Up to the next two spaces in a row, or a space that ends
-                // the run: a single space between words stays as it is.
-                const std::size_t stop = n == 1 ? std::min(run.find(' '), run.size()) : FindSpaceRun(run);
-                out.PutPlain(run.substr(0, stop));
-                run.remove_prefix(stop);
-            }
-        },
-        [&] {
-            putSpaces();
-            out.Put('\n');
-        });
-    putSpaces();
+    PutMarkedLines(text, out, marks, [&](std::string_view unit) { SpacesToTabsLineByLine(unit, n, out); });
 }
 
 void AddIndents(std::string_view text, std::int32_t n, TextSink& out) {
@@ -166,34 +213,16 @@ void AddIndents(std::string_view text, std::int32_t n, TextSink& out) {
 }
 
 void RemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
-    // Within the leading spaces of a line, up to n of them wait: n in a row
-    // are dropped, fewer are put back once another byte comes.
-    bool atLineStart = n > 0;
-    std::int64_t waiting = 0;
-    ForEachCrFreePiece(
-        text,
-        [&](std::string_view run) {
-            if (atLineStart) {
-                std::size_t k = 0;
-                while (k < run.size() && run[k] == ' ' && waiting < n) {
-                    ++k;
-                    ++waiting;
-                }
-                run.remove_prefix(k);
-                if (waiting < n && run.empty()) return;
-                if (waiting < n) out.PutRepeat(' ', waiting);
-                waiting = 0;
-                atLineStart = false;
-            }
-            out.PutPlain(run);
-        },
-        [&] {
-            out.PutRepeat(' ', waiting);
-            waiting = 0;
-            out.Put('\n');
-            atLineStart = n > 0;
-        });
-    out.PutRepeat(' ', waiting);
+    if (!out.LfAsCrLf()) {
+        RemoveIndentsLineByLine(text, n, out);
+        return;
+    }
+    // Only a line that starts with a space or holds a lone CR or LF changes.
+    const auto marks = [n](const ByteBlock& b) {
+        const unsigned lineStarts = ByteBlock::Preceded(b.Of('\n'), b.Before() == '\n');
+        return LoneLineEnds(b) | (n > 0 ? b.Of(' ') & lineStarts : 0u);
+    };
+    PutMarkedLines(text, out, marks, [&](std::string_view unit) { RemoveIndentsLineByLine(unit, n, out); });
 }
 
 void InsertBullets(std::string_view text, TextSink& out) {

@@ -74,27 +74,30 @@ TEST(LoadFormatting, ReadsTheSettingsFileWithTheDriversDefaults) {
 TEST(ReadInputText, TakesTheBytesBeforeTheFirstNul) {
     TempDir dir;
     const std::string name = dir.File("in.txt");
-    std::string text;
+    InputText text;
 
     WriteBytes(name, std::string("ab\r\ncd\0ef", 9));
     ASSERT_EQ(ReadInputText(name.c_str(), text), InputStatus::Ok);
-    EXPECT_EQ(text, "ab\r\ncd");
+    EXPECT_EQ(text.View(), "ab\r\ncd");
 
     WriteBytes(name, "\x95\xA0 raw\r\n");
     ASSERT_EQ(ReadInputText(name.c_str(), text), InputStatus::Ok);
-    EXPECT_EQ(text, "\x95\xA0 raw\r\n") << "no newline translation, high bytes intact";
+    EXPECT_EQ(text.View(), "\x95\xA0 raw\r\n") << "no newline translation, high bytes intact";
 
     WriteBytes(name, "");
     ASSERT_EQ(ReadInputText(name.c_str(), text), InputStatus::Ok);
-    EXPECT_EQ(text, "");
+    EXPECT_EQ(text.View(), "");
 }
 
 TEST(ReadInputText, CreatesAMissingFileAndFailsOnABadPath) {
     TempDir dir;
     const std::string missing = dir.File("missing.txt");
-    std::string text = "old";
+    const std::string old = dir.File("old.txt");
+    WriteBytes(old, "old");
+    InputText text;
+    ASSERT_EQ(ReadInputText(old.c_str(), text), InputStatus::Ok);
     ASSERT_EQ(ReadInputText(missing.c_str(), text), InputStatus::Ok);
-    EXPECT_EQ(text, "");
+    EXPECT_EQ(text.View(), "");
     EXPECT_TRUE(Exists(missing));
     EXPECT_EQ(ReadBytes(missing), "");
 
@@ -125,7 +128,7 @@ private:
 
 TEST(ReadInputText, ReadsAFifoAPipeAndADeviceToTheirEnd) {
     TempDir dir;
-    std::string text;
+    InputText text;
 
     const std::string fifo = dir.File("fifo");
     const std::string big = std::string(100000, 'x') + "\r\nend";  // several reads' worth
@@ -133,7 +136,7 @@ TEST(ReadInputText, ReadsAFifoAPipeAndADeviceToTheirEnd) {
         FifoWriter writer(fifo, big);
         ASSERT_EQ(ReadInputText(fifo.c_str(), text), InputStatus::Ok) << "no size to learn is no lack of memory";
     }
-    EXPECT_EQ(text, big);
+    EXPECT_EQ(text.View(), big);
 
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -142,18 +145,18 @@ TEST(ReadInputText, ReadsAFifoAPipeAndADeviceToTheirEnd) {
     const std::string pipeName = "/dev/fd/" + std::to_string(fds[0]);
     ASSERT_EQ(ReadInputText(pipeName.c_str(), text), InputStatus::Ok);
     close(fds[0]);
-    EXPECT_EQ(Visible(text), "a\\r\\nb") << "a pipe, up to its first NUL";
+    EXPECT_EQ(Visible(text.View()), "a\\r\\nb") << "a pipe, up to its first NUL";
 
     ASSERT_EQ(ReadInputText("/dev/null", text), InputStatus::Ok);
-    EXPECT_EQ(text, "");
+    EXPECT_EQ(text.View(), "");
     ASSERT_EQ(ReadInputText("/dev/zero", text), InputStatus::Ok) << "an endless device ends at its first NUL";
-    EXPECT_EQ(text, "");
+    EXPECT_EQ(text.View(), "");
 }
 #else
 TEST(ReadInputText, ReadsADeviceToItsEnd) {
-    std::string text = "old";
+    InputText text;
     ASSERT_EQ(ReadInputText("NUL", text), InputStatus::Ok);
-    EXPECT_EQ(text, "");
+    EXPECT_EQ(text.View(), "");
 }
 #endif
 
