@@ -71,8 +71,9 @@ void TrimTrailingSpaces(std::string_view text, TextSink& out) {
     const std::size_t pair = text.rfind("\r\n");
     const std::size_t last = pair == std::string_view::npos ? 0 : pair + 2;
     const auto marks = [](const ByteBlock& b) {
-        const unsigned cr = b.Of('\r');
         const unsigned lf = b.Of('\n');
+        if (lf == 0 && b.After() != '\n') return 0u;  // every mark is at an LF or just before one
+        const unsigned cr = b.Of('\r');
         const unsigned blank = (b.InRange('\t', '\r') & ~lf) | b.Of(' ');
         const bool blankBefore = b.Before() != '\n' && IsAsciiWhitespace(b.Before());
         const unsigned pairCr = cr & ByteBlock::Followed(lf, b.After() == '\n');

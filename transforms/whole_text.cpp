@@ -219,7 +219,9 @@ void RemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
     }
     // Only a line that starts with a space or holds a lone CR or LF changes.
     const auto marks = [n](const ByteBlock& b) {
-        const unsigned lineStarts = ByteBlock::Preceded(b.Of('\n'), b.Before() == '\n');
+        const unsigned lf = b.Of('\n');
+        if ((lf | b.Of('\r')) == 0 && b.Before() != '\n') return 0u;  // most blocks of long lines
+        const unsigned lineStarts = ByteBlock::Preceded(lf, b.Before() == '\n');
         return LoneLineEnds(b) | (n > 0 ? b.Of(' ') & lineStarts : 0u);
     };
     PutMarkedLines(text, out, marks, [&](std::string_view unit) { RemoveIndentsLineByLine(unit, n, out); });

@@ -258,5 +258,46 @@ TEST(Scans, MatchTheirDefinitions) {
     }
 }
 
+// ByteBlock's masks through ForEachMarked, against their definitions: the
+// text before the first block reads as an LF, nothing after the last one
+// is marked, and bytes from 0x80 up are in no range.
+TEST(Scans, MarksMatchTheirDefinitions) {
+    std::vector<std::string> texts = ScanTexts();
+    texts.push_back("\x8d\x89\xff\t\r\n\x8a\x0a\x0d\x09");
+    texts.push_back(std::string(37, '\xff') + "\r\n\x0b\x0c ");
+    using Marks = unsigned (*)(const ByteBlock&);
+    struct Case {
+        const char* name;
+        Marks marks;
+        bool (*want)(const std::string& text, std::size_t i);
+    } const cases[] = {
+        {"a tab", [](const ByteBlock& b) { return b.Of('\t'); },
+         [](const std::string& t, std::size_t i) { return t[i] == '\t'; }},
+        {"tab to CR", [](const ByteBlock& b) { return b.InRange('\t', '\r'); },
+         [](const std::string& t, std::size_t i) { return t[i] >= '\t' && t[i] <= '\r'; }},
+        {"after a CR", [](const ByteBlock& b) { return ByteBlock::Preceded(b.Of('\r'), b.Before() == '\r'); },
+         [](const std::string& t, std::size_t i) { return i > 0 && t[i - 1] == '\r'; }},
+        {"a line start", [](const ByteBlock& b) { return ByteBlock::Preceded(b.Of('\n'), b.Before() == '\n'); },
+         [](const std::string& t, std::size_t i) { return i == 0 || t[i - 1] == '\n'; }},
+        {"before an LF", [](const ByteBlock& b) { return ByteBlock::Followed(b.Of('\n'), b.After() == '\n'); },
+         [](const std::string& t, std::size_t i) { return i + 1 < t.size() && t[i + 1] == '\n'; }},
+        {"a lone line end", [](const ByteBlock& b) { return LoneLineEnds(b); },
+         [](const std::string& t, std::size_t i) {
+             return (t[i] == '\r' && (i + 1 == t.size() || t[i + 1] != '\n')) ||
+                    (t[i] == '\n' && (i == 0 || t[i - 1] != '\r'));
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& text : texts) {
+            std::vector<std::size_t> want, got;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if (c.want(text, i)) want.push_back(i);
+            }
+            ForEachMarked(text, c.marks, [&](std::size_t i) { got.push_back(i); });
+            EXPECT_EQ(got, want) << c.name << " in " << Visible(text);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tidewick
