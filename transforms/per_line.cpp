@@ -16,7 +16,9 @@ class LineLabel {
 public:
     explicit LineLabel(std::int64_t number) { Set(number); }
 
-    std::string_view Text() const { return std::string_view(text_ + first_, sizeof text_ - first_); }
+    static constexpr bool kChanges = true;
+
+    std::string_view Text() const { return std::string_view(text_ + first_, kEnd - first_); }
 
     void Next() {
         ++number_;
@@ -24,7 +26,7 @@ public:
             Set(number_);
             return;
         }
-        for (std::size_t i = sizeof text_ - 3;; --i) {
+        for (std::size_t i = kEnd - 3;; --i) {
             if (text_[i] != '9') {
                 ++text_[i];
                 return;
@@ -41,14 +43,15 @@ private:
         char digits[24];
         const auto r = std::to_chars(digits, digits + sizeof digits, number);
         const auto n = static_cast<std::size_t>(r.ptr - digits);
-        first_ = sizeof text_ - 2 - n;
+        first_ = kEnd - 2 - n;
         std::memcpy(text_ + first_, digits, n);
-        text_[sizeof text_ - 2] = '.';
-        text_[sizeof text_ - 1] = ' ';
+        text_[kEnd - 2] = '.';
+        text_[kEnd - 1] = ' ';
     }
 
     std::int64_t number_ = 0;
-    char text_[26];  // room for every int64 and ". "
+    static constexpr std::size_t kEnd = 26;  // room for every int64 and ". "
+    char text_[kEnd + 16] = {};              // and 16 bytes that may be read from Text()
     std::size_t first_ = 0;
 };
 
@@ -103,11 +106,7 @@ void TrimTrailingSpaces(std::string_view text, TextSink& out) {
 
 void NumberLines(std::string_view text, std::int32_t start, TextSink& out) {
     LineLabel label(start);
-    out.PutPlain(label.Text());
-    PutCrFreeLines(text, out, [&] {
-        label.Next();
-        out.PutPlain(label.Text());
-    });
+    PutPrefixedLines(text, out, label);
 }
 
 }  // namespace tidewick

@@ -55,6 +55,22 @@ public:
     // nothing to search.
     void PutPlain(std::string_view bytes) { PutRaw(bytes.data(), bytes.size()); }
 
+    // first, then second, both of which the caller knows to hold no LF: a
+    // line and what follows it. Where each is at most 16 bytes and 16 bytes
+    // may be read from the start of each (wide16), the pair costs two fixed
+    // copies into the buffer, the bytes after them to be overwritten.
+    void PutPlainPair(std::string_view first, std::string_view second, bool wide16) {
+        if (wide16 && first.size() <= 16 && second.size() <= 16 && capacity_ - used_ >= 32) {
+            char* to = buffer_.get() + used_;
+            std::memcpy(to, first.data(), 16);
+            std::memcpy(to + first.size(), second.data(), 16);
+            used_ += first.size() + second.size();
+            return;
+        }
+        PutRaw(first.data(), first.size());
+        PutRaw(second.data(), second.size());
+    }
+
     // n bytes equal to c (no LF); nothing when n <= 0. A count beyond what a
     // result held in memory could reach throws std::bad_alloc, as building
     // that result would.
@@ -125,24 +141,69 @@ inline void PutDecimal(std::int64_t n, TextSink& out) {
     out.PutPlain(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
 }
 
+// A prefix that stays the same on every line, padded so that 16 bytes may
+// be read from the start of its Text(), as PutPrefixedLines wants.
+class FixedPrefix {
+public:
+    explicit FixedPrefix(std::string_view text) : padded_(text.size() + 16, ' '), size_(text.size()) {
+        padded_.replace(0, text.size(), text);
+    }
+    static constexpr bool kChanges = false;
+    std::string_view Text() const { return std::string_view(padded_.data(), size_); }
+    void Next() {}
+
+private:
+    std::string padded_;
+    std::size_t size_;
+};
+
 // Puts text with every CR deleted and each LF put as Put('\n') puts it,
-// calling lineBreak() after each LF: what ForEachCrFreePiece with PutPlain
-// for each piece and Put('\n') for each line break puts, but when the sink
-// writes LF as CR LF, a line goes with its own CR LF in one copy.
-//   "a\r\nb\rc" -> "a", LF, lineBreak(), "bc"
-template <typename LineBreak>
-void PutCrFreeLines(std::string_view text, TextSink& out, LineBreak lineBreak) {
-    const bool crLf = out.LfAsCrLf();
-    std::size_t from = 0;
-    ForEachLineEnd(text, [&](std::size_t at, LineEnd end) {
-        if (end == LineEnd::CrLf && crLf) {
-            out.PutPlain(text.substr(from, at + 2 - from));
-        } else {
-            out.PutPlain(text.substr(from, at - from));
-            if (end != LineEnd::Cr) out.Put('\n');
+// with prefix.Text() before the first line and, after each LF,
+// prefix.Next() and then prefix.Text() (16 bytes of which, from its start,
+// must be readable; Prefix::kChanges false says that Next() changes
+// nothing). When the sink writes LF as CR LF, a line goes with its
+// own CR LF, and with the prefix after it, in one step.
+//   "a\r\nb\rc", prefix "> " -> "> a", LF, "> bc"
+template <typename Prefix>
+void PutPrefixedLines(std::string_view text, TextSink& out, Prefix& prefix) {
+    out.PutPlain(prefix.Text());
+    const auto nextLine = [&] {
+        prefix.Next();
+        return prefix.Text();
+    };
+    if (!out.LfAsCrLf()) {
+        ForEachCrFreePiece(
+            text, [&](std::string_view run) { out.PutPlain(run); },
+            [&] {
+                out.Put('\n');
+                out.PutPlain(nextLine());
+            });
+        return;
+    }
+    const auto marks = [](const ByteBlock& b) {
+        const unsigned lf = b.Of('\n');
+        return lf | (b.Of('\r') & ~ByteBlock::Followed(lf, b.After() == '\n'));
+    };
+    // Views made here, unchecked, and a prefix that never changes read
+    // once: this runs once a line.
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::string_view next = prefix.Text();
+    std::size_t from = 0;  // the text before it is put
+    ForEachMarked(text, marks, [&](std::size_t at) {
+        if (p[at] == '\r') {  // a lone CR goes
+            out.PutPlain(std::string_view(p + from, at - from));
+            from = at + 1;
+            return;
         }
-        from = at + (end == LineEnd::CrLf ? 2 : 1);
-        if (end != LineEnd::Cr) lineBreak();
+        if (at == 0 || p[at - 1] != '\r') {  // a lone LF gains its CR
+            out.PutPlain(std::string_view(p + from, at - from));
+            out.PutPlain("\r");
+            from = at;
+        }
+        if constexpr (Prefix::kChanges) next = nextLine();
+        out.PutPlainPair(std::string_view(p + from, at + 1 - from), next, from + 16 <= n);
+        from = at + 1;
     });
     out.PutPlain(text.substr(from));
 }

@@ -207,9 +207,8 @@ void SpacesToTabs(std::string_view text, std::int32_t n, TextSink& out) {
 }
 
 void AddIndents(std::string_view text, std::int32_t n, TextSink& out) {
-    const std::string indent(static_cast<std::size_t>(std::max(n, 0)), ' ');
-    out.PutPlain(indent);
-    PutCrFreeLines(text, out, [&] { out.PutPlain(indent); });
+    FixedPrefix indent(std::string(static_cast<std::size_t>(std::max(n, 0)), ' '));
+    PutPrefixedLines(text, out, indent);
 }
 
 void RemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
@@ -228,8 +227,8 @@ void RemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
 }
 
 void InsertBullets(std::string_view text, TextSink& out) {
-    out.PutPlain(BulletPrefix);
-    PutCrFreeLines(text, out, [&] { out.PutPlain(BulletPrefix); });
+    FixedPrefix bullet(BulletPrefix);
+    PutPrefixedLines(text, out, bullet);
 }
 
 void OemTextToAnsi(std::string_view text, const CodePageConversion& conv, TextSink& out) {

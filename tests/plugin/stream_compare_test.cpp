@@ -50,7 +50,8 @@ TEST(StreamOperation, GivesTheBytesOfTheReferenceForEveryOperation) {
         m.Right = std::max(m.Left, m.Hanging) + Between(rng, 1, 16);
         const std::int32_t number = Between(rng, -2, 9);
         for (std::int32_t operation = 2; operation <= 14; ++operation) {
-            const std::size_t capacity = 1 + rng() % 24;
+            // Mostly tiny, now and then roomy enough for the sink's wide copies.
+            const std::size_t capacity = rng() % 3 == 0 ? 32 + rng() % 100 : 1 + rng() % 24;
             StringSink sink(capacity, true);
             ASSERT_TRUE(StreamOperation(operation, text, m, number, codePages, sink));
             const std::string expected =
