@@ -64,7 +64,7 @@ void Transform(benchmark::State& state, const Corpus* corpus, std::int32_t op, T
     for (auto _ : state) {
         DiscardingSink sink;
         if (unix) {
-            StreamUnixOperation(op, text, kMargins, kNumber, Cp437Cp1252Conversion(), sink);
+            StreamUnixOperation(op, text, kMargins, kNumber, Cp437Cp1252Conversion(), TextEncoding::Bytes, sink);
         } else {
             StreamOperation(op, text, kMargins, kNumber, Cp437Cp1252Conversion(), sink);
         }

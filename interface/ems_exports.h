@@ -69,9 +69,27 @@ struct ConsoleAnswer {
 using ConsoleAnswerFunction = void (*)(const ConsoleAnswer* answers, std::int32_t count);
 constexpr char kConsoleAnswerName[] = "tidewick_console_answer";
 
-// The native module's other extra entry point: ems_translate_file's call
-// for a text whose lines end in LF, under the Unix rules; the result's lines
-// end in LF as well. The DLL has none: it keeps the mail program's rules.
-using UnixTranslateFile = EmsTranslateFile;
+// How the Unix rules count a text's columns: one byte a column, or UTF-8
+// characters in display cells (and the bullet and the ANSI side of the code
+// pages in UTF-8).
+enum class UnixEncoding : std::int32_t {
+    Bytes = 0,
+    Utf8 = 1,
+};
+
+// The Unix rules' own part of a call: what the host asks, and what the
+// module found.
+struct UnixTextOptions {
+    UnixEncoding Encoding;      // in
+    std::int32_t NotValidUtf8;  // out: 1 when Encoding is Utf8 and the input is not well-formed UTF-8, else 0
+};
+
+// The native module's other extra entry point: ems_translate_file's call,
+// with options last, for a text whose lines end in LF, under the Unix rules;
+// the result's lines end in LF as well. Null options count bytes. The DLL
+// has none: it keeps the mail program's rules and bytes.
+//   TranslateUnixFile(nullptr, &info, &in, nullptr, &out, &status, &options)
+using UnixTranslateFile = std::int32_t (*)(void*, TranslatorInfo*, DataFile*, void*, DataFile*, ResultStatus*,
+                                           UnixTextOptions*);
 constexpr char kUnixTranslateFileName[] = "tidewick_translate_unix_file";
 }  // namespace tidewick

@@ -145,20 +145,27 @@ bool StreamOperation(std::int32_t operation, std::string_view text, const Margin
 }
 
 bool StreamUnixOperation(std::int32_t operation, std::string_view text, const Margins& m, std::int32_t number,
-                         const CodePageConversion& codePages, TextSink& out) {
+                         const CodePageConversion& codePages, TextEncoding encoding, TextSink& out) {
+    const bool utf8 = encoding == TextEncoding::Utf8;
     switch (static_cast<Operation>(operation)) {
-        case Operation::AlignLeft: UnixAlignLeft(text, m, out); break;
-        case Operation::AlignRight: UnixAlignRight(text, m.Left, m.Right, out); break;
-        case Operation::AlignCenter: UnixAlignCenter(text, m.Left, m.Right, out); break;
+        case Operation::AlignLeft: UnixAlignLeft(text, m, encoding, out); break;
+        case Operation::AlignRight: UnixAlignRight(text, m.Left, m.Right, encoding, out); break;
+        case Operation::AlignCenter: UnixAlignCenter(text, m.Left, m.Right, encoding, out); break;
         case Operation::FillParagraph: UnixFillParagraph(text, out); break;
-        case Operation::TabsToSpaces: UnixTabsToSpaces(text, number, out); break;
-        case Operation::SpacesToTabs: UnixSpacesToTabs(text, number, out); break;
+        case Operation::TabsToSpaces: UnixTabsToSpaces(text, number, encoding, out); break;
+        case Operation::SpacesToTabs: UnixSpacesToTabs(text, number, encoding, out); break;
         case Operation::TrimTrailingSpaces: UnixTrimTrailingSpaces(text, out); break;
-        case Operation::OemTextToAnsi: OemTextToAnsi(text, codePages, out); break;
-        case Operation::AnsiTextToOem: AnsiTextToOem(text, codePages, out); break;
+        case Operation::OemTextToAnsi:
+            if (utf8) Cp437ToUtf8(text, out);
+            else OemTextToAnsi(text, codePages, out);
+            break;
+        case Operation::AnsiTextToOem:
+            if (utf8) Utf8ToCp437(text, out);
+            else AnsiTextToOem(text, codePages, out);
+            break;
         case Operation::AddIndents: UnixAddIndents(text, number, out); break;
         case Operation::RemoveIndents: UnixRemoveIndents(text, number, out); break;
-        case Operation::InsertBullets: UnixInsertBullets(text, out); break;
+        case Operation::InsertBullets: UnixInsertBullets(text, encoding, out); break;
         case Operation::NumberLines: UnixNumberLines(text, number, out); break;
         default: return false;
     }
@@ -188,9 +195,10 @@ private:
 };
 
 // Opens the output and streams the result of operation into it.
-OutputStatus WriteOperationResult(const char* fileName, TextRules rules, std::int32_t operation,
-                                  std::string_view text, const Margins& margins, std::int32_t number,
-                                  const CodePageConversion& codePages) {
+OutputStatus WriteOperationResult(const char* fileName, const DriverContext& context, std::int32_t operation,
+                                  std::string_view text, const Margins& margins, std::int32_t number) {
+    const TextRules rules = context.Rules;
+    const CodePageConversion& codePages = *context.CodePages;
     FileSink sink(rules == TextRules::Mail);  // allocated before the file is touched
     std::FILE* file = std::fopen(fileName, "wb");
     if (file == nullptr) return OutputStatus::OpenFailed;
@@ -200,7 +208,7 @@ OutputStatus WriteOperationResult(const char* fileName, TextRules rules, std::in
         if (rules == TextRules::Mail) {
             StreamOperation(operation, text, margins, number, codePages, sink);
         } else {
-            StreamUnixOperation(operation, text, margins, number, codePages, sink);
+            StreamUnixOperation(operation, text, margins, number, codePages, context.Encoding, sink);
         }
         sink.Flush();
     } catch (...) {
@@ -267,7 +275,9 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
 
     if (operation < static_cast<std::int32_t>(kFirstOperation) || operation > static_cast<std::int32_t>(kLastOperation))
         return ResultFailed;
-    switch (WriteOperationResult(outputName, context.Rules, operation, text, margins, number, *context.CodePages)) {
+    if (context.Rules == TextRules::Unix && context.Encoding == TextEncoding::Utf8 && context.NotValidUtf8 != nullptr)
+        *context.NotValidUtf8 = !IsValidUtf8(text);
+    switch (WriteOperationResult(outputName, context, operation, text, margins, number)) {
         case OutputStatus::OpenFailed:
             return ResultFailed;
         case OutputStatus::WriteFailed:

@@ -15,6 +15,7 @@
 #include "transforms/align.h"
 #include "transforms/codepage.h"
 #include "transforms/text_sink.h"
+#include "transforms/utf8.h"
 #include "ui/dialogs.h"
 
 namespace tidewick {
@@ -76,12 +77,14 @@ std::optional<NumberPromptMode> PromptModeFor(std::int32_t operation);
 bool StreamOperation(std::int32_t operation, std::string_view text, const Margins& margins,
                      std::int32_t number, const CodePageConversion& codePages, TextSink& out);
 
-// Streams the result of operation 2..14 under the Unix rules into out;
-// false, with nothing put, for any other operation. The OEM/ANSI
-// conversions are the mail program's, which a text without CRs passes
-// through alike.
+// Streams the result of operation 2..14 under the Unix rules, counting
+// columns as encoding says, into out; false, with nothing put, for any
+// other operation. Under TextEncoding::Bytes the OEM/ANSI conversions are
+// the mail program's, which a text without CRs passes through alike; under
+// TextEncoding::Utf8 the ANSI side is UTF-8 (Cp437ToUtf8, Utf8ToCp437).
 bool StreamUnixOperation(std::int32_t operation, std::string_view text, const Margins& margins,
-                         std::int32_t number, const CodePageConversion& codePages, TextSink& out);
+                         std::int32_t number, const CodePageConversion& codePages, TextEncoding encoding,
+                         TextSink& out);
 
 struct DriverContext {
     std::string SettingsPath;
@@ -89,6 +92,11 @@ struct DriverContext {
     const CodePageConversion* CodePages;
     // Unix: the output keeps the result's LF line ends.
     TextRules Rules = TextRules::Mail;
+    // With the Unix rules: how columns are counted.
+    TextEncoding Encoding = TextEncoding::Bytes;
+    // With TextEncoding::Utf8, when not null: set to whether the input is
+    // not well-formed UTF-8, once it is read.
+    bool* NotValidUtf8 = nullptr;
 };
 
 // Runs translator translatorId from inputName to outputName. On success

@@ -33,14 +33,21 @@ bool IsExactly(const char* s, const char* expected) {
 }  // namespace
 
 std::int32_t TranslateFileEntry(TranslatorInfo* info, DataFile* input, DataFile* output, ResultStatus* status,
-                                TextRules rules) {
+                                TextRules rules, UnixTextOptions* options) {
+    if (options != nullptr) options->NotValidUtf8 = 0;
     if (info == nullptr || input == nullptr || output == nullptr || input->FileName == nullptr ||
         output->FileName == nullptr)
         return ResultFailed;
     try {
         ShowBusyCursor();
-        const DriverContext context{SettingsFile(ConfigDir()), PlatformDialogs(), &PlatformCodePages(), rules};
+        DriverContext context{SettingsFile(ConfigDir()), PlatformDialogs(), &PlatformCodePages(), rules};
+        bool notValidUtf8 = false;
+        if (options != nullptr && options->Encoding == UnixEncoding::Utf8) {
+            context.Encoding = TextEncoding::Utf8;
+            context.NotValidUtf8 = &notValidUtf8;
+        }
         const ResultCode result = TranslateFile(info->Id, input->FileName, output->FileName, *output, status, context);
+        if (options != nullptr) options->NotValidUtf8 = notValidUtf8 ? 1 : 0;
         if (result == ResultOk) ShowArrowCursor();
         return result;
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,8 @@
 // The module's platform layer where Windows is absent.
 #include <cstdint>
+#include <type_traits>
 
+#include "interface/ems_exports.h"
 #include "plugin/platform.h"
 #include "plugin/translate_entry.h"
 #include "ui/dialogs_posix.h"
@@ -32,6 +34,8 @@ Dialogs* PlatformDialogs() { return &NativeDialogs(); }
 // rules, for the host's Unix texts.
 extern "C" __attribute__((visibility("default"))) std::int32_t tidewick_translate_unix_file(
     void*, tidewick::TranslatorInfo* info, tidewick::DataFile* input, void*, tidewick::DataFile* output,
-    tidewick::ResultStatus* status) {
-    return tidewick::TranslateFileEntry(info, input, output, status, tidewick::TextRules::Unix);
+    tidewick::ResultStatus* status, tidewick::UnixTextOptions* options) {
+    return tidewick::TranslateFileEntry(info, input, output, status, tidewick::TextRules::Unix, options);
 }
+static_assert(std::is_same_v<decltype(&tidewick_translate_unix_file), tidewick::UnixTranslateFile>,
+              "the entry point as interface/ems_exports.h declares it");

@@ -12,7 +12,8 @@ packages=(
   wine wine64 wine32:i386              # Windows loader, profile files, code pages
   xvfb xauth                           # a display for dialogs under Wine
   x11-utils                            # xwininfo: host tests wait for a dialog to appear
-  python3                              # draws the icons from their text sources
+  python3                              # draws the icons from their text sources; the cell-width table
+  unicode-data                         # the Unicode data the cell-width table is checked against
   imagemagick                          # scripts/screenshots.sh: pictures of the dialogs
   fonts-wine                           # Wine's own fonts (Marlett draws the title-bar buttons)
   nsis zip unzip                       # scripts/release.sh and its test: the installer and the zips

@@ -3,15 +3,20 @@
 #include <algorithm>
 
 namespace tidewick {
-namespace {
 
-// The bytes of the longest start of text that is at most width wide.
-std::size_t Fit(std::string_view text, std::size_t width) { return std::min(text.size(), width); }
+std::int64_t LineFiller::Cells(std::string_view text) const {
+    return encoding_ == TextEncoding::Bytes ? static_cast<std::int64_t>(text.size()) : Utf8Cells(text);
+}
 
-// How wide text stands on a line.
-std::int64_t Cells(std::string_view text) { return static_cast<std::int64_t>(text.size()); }
+std::size_t LineFiller::FirstCharSize(std::string_view text) const {
+    return encoding_ == TextEncoding::Bytes || text.empty() ? std::min<std::size_t>(text.size(), 1) : DecodeUtf8(text).Size;
+}
 
-}  // namespace
+std::size_t LineFiller::Fit(std::string_view text, std::int64_t width) const {
+    if (encoding_ == TextEncoding::Bytes)
+        return static_cast<std::size_t>(std::clamp<std::int64_t>(width, 0, static_cast<std::int64_t>(text.size())));
+    return Utf8Fit(text, width);
+}
 
 void LineFiller::Reserve(std::int64_t widest, std::size_t textSize) {
     const auto room = std::min<std::uint64_t>(2 * static_cast<std::uint64_t>(std::max<std::int64_t>(widest, 0)) + 2,
@@ -25,33 +30,37 @@ void LineFiller::Start(const LineShape& first, const LineShape& later, std::stri
     prefix_ = prefix;
     carried_.clear();
     carriedStart_ = 0;
+    carriedCells_ = 0;
     carriedMayHoldLf_ = false;
     lineOut_ = false;
 }
 
 void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
-    const auto carry = [&](std::string_view bytes) {
-        carried_.append(bytes);
-        carriedMayHoldLf_ = carriedMayHoldLf_ || tailMayHoldLf;
-    };
     for (;;) {
         const LineShape& shape = CurrentShape();
-        const std::size_t live = carried_.size() - carriedStart_;
-        if (std::uint64_t{live} + tail.size() <= static_cast<std::uint64_t>(shape.Width)) break;
-        const auto w = static_cast<std::size_t>(shape.Width);  // below live + tail, so it fits
+        const std::int64_t w = shape.Width;
+        // The tail is measured only as far as the line takes it: a long
+        // piece costs a line's width, not its length, each time round.
+        if (carriedCells_ <= w && Fit(tail, w - carriedCells_) == tail.size()) break;
         // A space just past the width still breaks under the Unix rule,
-        // which does not count it; live + tail > w, so the window is full.
-        const std::size_t look = rule_ == BreakRule::Unix ? w + 1 : w;
+        // which does not count it; the working text is wider than w, so
+        // the window is full.
+        const std::int64_t look = rule_ == BreakRule::Unix ? w + 1 : w;
 
-        const bool inPlace = live == 0;
-        if (!inPlace && live < look) {
-            carry(tail.substr(0, look - live));
-            tail.remove_prefix(look - live);
+        const bool inPlace = carried_.size() == carriedStart_;
+        if (!inPlace && carriedCells_ < look) {
+            const std::size_t more = Fit(tail, look - carriedCells_);
+            Carry(tail.substr(0, more), tailMayHoldLf);
+            tail.remove_prefix(more);
         }
         const std::string_view held = inPlace ? std::string_view()
                                               : std::string_view(carried_.data() + carriedStart_,
                                                                  carried_.size() - carriedStart_);
-        const std::string_view window = inPlace ? tail.substr(0, look) : held.substr(0, look);
+        const std::string_view from = inPlace ? tail : held;
+        std::string_view window = from.substr(0, Fit(from, look));
+        // A character wider than the whole line (two cells at width 1)
+        // still takes a line of its own.
+        if (window.empty()) window = from.substr(0, Fit(from, Cells(from.substr(0, FirstCharSize(from)))));
         const std::size_t p = window.rfind(' ');
         std::size_t put;
         std::size_t drop;
@@ -59,19 +68,19 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
             put = rule_ == BreakRule::Mail ? p + 1 : p;
             drop = p + 1;
         } else if (rule_ == BreakRule::Mail) {
-            put = Fit(window, w);
+            put = window.size();
             drop = put;
         } else {
             // A word wider than the line goes whole, up to the space after
             // it; until that space comes, the word waits in carried_.
-            const std::size_t inHeld = inPlace ? std::string_view::npos : held.find(' ', look);
+            const std::size_t inHeld = inPlace ? std::string_view::npos : held.find(' ', window.size());
             if (inHeld != std::string_view::npos) {
                 put = inHeld;
                 drop = inHeld + 1;
             } else {
-                const std::size_t inTail = tail.find(' ', inPlace ? look : 0);
+                const std::size_t inTail = tail.find(' ', inPlace ? window.size() : 0);
                 if (inTail == std::string_view::npos || !inPlace) {
-                    carry(tail.substr(0, inTail));
+                    Carry(tail.substr(0, inTail), tailMayHoldLf);
                     if (inTail == std::string_view::npos) return;
                     tail.remove_prefix(inTail + 1);
                     PutLine(std::string_view(carried_).substr(carriedStart_), carriedMayHoldLf_, true);
@@ -93,13 +102,14 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
         }
         lineOut_ = true;
     }
-    carry(tail);
+    Carry(tail, tailMayHoldLf);
 }
 
 void LineFiller::Finish(bool lineEnd) {
     PutLine(std::string_view(carried_).substr(carriedStart_), carriedMayHoldLf_, lineEnd);
     carried_.clear();
     carriedStart_ = 0;
+    carriedCells_ = 0;
     carriedMayHoldLf_ = false;
 }
 
@@ -114,13 +124,23 @@ void LineFiller::PutLine(std::string_view piece, bool mayHoldLf, bool lineEnd) {
     if (lineEnd) out_.Put('\n');
 }
 
+void LineFiller::Carry(std::string_view bytes, bool mayHoldLf) {
+    carried_.append(bytes);
+    carriedCells_ += Cells(bytes);
+    carriedMayHoldLf_ = carriedMayHoldLf_ || mayHoldLf;
+}
+
 void LineFiller::DropCarried(std::size_t n) {
-    carriedStart_ += n;
-    if (carriedStart_ == carried_.size()) {
+    if (carriedStart_ + n == carried_.size()) {
         carried_.clear();
         carriedStart_ = 0;
+        carriedCells_ = 0;
         carriedMayHoldLf_ = false;
-    } else if (carriedStart_ >= carried_.size() - carriedStart_) {
+        return;
+    }
+    carriedCells_ -= Cells(std::string_view(carried_).substr(carriedStart_, n));
+    carriedStart_ += n;
+    if (carriedStart_ >= carried_.size() - carriedStart_) {
         carried_.erase(0, carriedStart_);
         carriedStart_ = 0;
     }

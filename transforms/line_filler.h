@@ -6,9 +6,11 @@
 // carried, so memory stays within about two widths (a word longer than the
 // width under BreakRule::Unix is held whole until its end is known).
 //
-// Widths count bytes, one byte a column. What measures a text is kept
-// together in line_filler.cpp (Fit, Cells and the byte counts that Feed
-// compares with a width), so that another measure can take its place.
+// Widths count columns as the filler's TextEncoding says: bytes, one byte a
+// column, or UTF-8 characters in display cells (transforms/utf8.h), where a
+// line never breaks inside a character or before the combining marks that
+// follow it. What measures a text is kept together in line_filler.cpp
+// (Fit, Cells); the rest of the core only compares their counts.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +19,17 @@
 
 #include "transforms/line_shape.h"
 #include "transforms/text_sink.h"
+#include "transforms/utf8.h"
 
 namespace tidewick {
 
-// Where a line breaks, given the working text and a width w.
+// Where a line breaks, given the working text and a width w (in bytes
+// here; in cells alike under TextEncoding::Utf8).
 enum class BreakRule {
     // The mail program's: after the last space among the first w bytes, the
     // space kept at the end of the line and counted in its width; a word
-    // longer than w is cut after exactly w bytes.
+    // longer than w is cut after exactly w bytes (in cells: after the
+    // characters that fit, at least one).
     //   "ab cd" at w 4 -> "ab ", "cd"      "abcdef" at w 4 -> "abcd", "ef"
     Mail,
     // A hard-wrapped file's: at the last space that leaves at most w bytes
@@ -37,7 +42,8 @@ enum class BreakRule {
 
 class LineFiller {
 public:
-    LineFiller(Alignment align, BreakRule rule, TextSink& out) : align_(align), rule_(rule), out_(out) {}
+    LineFiller(Alignment align, BreakRule rule, TextEncoding encoding, TextSink& out)
+        : align_(align), rule_(rule), encoding_(encoding), out_(out) {}
 
     // Room for the carried text of a paragraph of about textSize bytes
     // under shapes up to widest wide, so that it never grows piece by piece.
@@ -61,10 +67,15 @@ public:
 private:
     const LineShape& CurrentShape() const { return lineOut_ ? later_ : first_; }
     void PutLine(std::string_view piece, bool mayHoldLf, bool lineEnd);
+    void Carry(std::string_view bytes, bool mayHoldLf);
     void DropCarried(std::size_t n);
+    std::int64_t Cells(std::string_view text) const;
+    std::size_t Fit(std::string_view text, std::int64_t width) const;
+    std::size_t FirstCharSize(std::string_view text) const;
 
     Alignment align_;
     BreakRule rule_;
+    TextEncoding encoding_;
     TextSink& out_;
     LineShape first_{0, 1};
     LineShape later_{0, 1};
@@ -73,6 +84,7 @@ private:
     // piece being fed.
     std::string carried_;
     std::size_t carriedStart_ = 0;
+    std::int64_t carriedCells_ = 0;  // how wide the carried text not yet put stands
     bool carriedMayHoldLf_ = false;
     bool lineOut_ = false;  // a line of this paragraph is out: the later shape applies
 };

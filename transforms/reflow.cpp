@@ -12,7 +12,7 @@ namespace tidewick {
 // alignment says, filled by the mail program's break rule.
 void Reflow(std::string_view text, Alignment align, const LineShape& first, const LineShape& later, TextSink& out) {
     const bool addSpace = align == Alignment::Right;
-    LineFiller filler(align, BreakRule::Mail, out);
+    LineFiller filler(align, BreakRule::Mail, TextEncoding::Bytes, out);
     filler.Reserve(std::max(first.Width, later.Width), text.size());
     filler.Start(first, later);
     ForEachCrLfLine(text, [&](std::string_view line, bool, bool holdsLf) {

@@ -72,6 +72,16 @@ struct Layout {
     bool HangOn;
 };
 
+// An ASCII text is as wide in cells as in bytes: it takes the bytes' fast way.
+TextEncoding MeasureFor(std::string_view text, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 && IsAscii(text) ? TextEncoding::Bytes : encoding;
+}
+
+// How many columns text takes, which holds no tab.
+std::int64_t Columns(std::string_view text, TextEncoding encoding) {
+    return encoding == TextEncoding::Bytes ? static_cast<std::int64_t>(text.size()) : Utf8Cells(text);
+}
+
 // Fill Paragraph's lines: each paragraph on one line, streamed as its words
 // come, so that not even a paragraph is held.
 class OneLine {
@@ -149,18 +159,20 @@ std::int64_t ColumnAfter(char c, std::int64_t col, std::int64_t n) { return c ==
 
 }  // namespace
 
-void UnixAlignLeft(std::string_view text, const Margins& m, TextSink& out) {
-    LineFiller filler(Alignment::Left, BreakRule::Unix, out);
+void UnixAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding, TextSink& out) {
+    LineFiller filler(Alignment::Left, BreakRule::Unix, MeasureFor(text, encoding), out);
     Reflow(text, {m.Left, m.Right, m.Hanging, m.HangOn}, filler, out);
 }
 
-void UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextSink& out) {
-    LineFiller filler(Alignment::Right, BreakRule::Unix, out);
+void UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
+                    TextSink& out) {
+    LineFiller filler(Alignment::Right, BreakRule::Unix, MeasureFor(text, encoding), out);
     Reflow(text, {left, right, left, false}, filler, out);
 }
 
-void UnixAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextSink& out) {
-    LineFiller filler(Alignment::Center, BreakRule::Unix, out);
+void UnixAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
+                     TextSink& out) {
+    LineFiller filler(Alignment::Center, BreakRule::Unix, MeasureFor(text, encoding), out);
     Reflow(text, {left, right, left, false}, filler, out);
 }
 
@@ -169,12 +181,13 @@ void UnixFillParagraph(std::string_view text, TextSink& out) {
     Reflow(text, {0, 1, 0, false}, filler, out);
 }
 
-void UnixTabsToSpaces(std::string_view text, std::int32_t n, TextSink& out) {
+void UnixTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out) {
+    encoding = MeasureFor(text, encoding);
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
         std::int64_t col = 0;
         for (std::size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t')) {
             out.PutPlain(line.substr(0, tab));
-            col += static_cast<std::int64_t>(tab);
+            col += Columns(line.substr(0, tab), encoding);
             if (n > 0) {
                 const std::int64_t next = ColumnAfter('\t', col, n);
                 out.PutRepeat(' ', next - col);
@@ -186,11 +199,12 @@ void UnixTabsToSpaces(std::string_view text, std::int32_t n, TextSink& out) {
     });
 }
 
-void UnixSpacesToTabs(std::string_view text, std::int32_t n, TextSink& out) {
+void UnixSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out) {
     if (n <= 0) {
         out.Put(text);
         return;
     }
+    encoding = MeasureFor(text, encoding);
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
         std::int64_t col = 0;
         while (!line.empty()) {
@@ -199,7 +213,7 @@ void UnixSpacesToTabs(std::string_view text, std::int32_t n, TextSink& out) {
             while (k < line.size() && line[k] != '\t' && (line[k] != ' ' || (k + 1 < line.size() && !IsBlank(line[k + 1]))))
                 ++k;
             out.PutPlain(line.substr(0, k));
-            col += static_cast<std::int64_t>(k);
+            col += Columns(line.substr(0, k), encoding);
             line.remove_prefix(k);
             if (line.empty()) break;
             k = 0;
@@ -240,9 +254,10 @@ void UnixRemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
     });
 }
 
-void UnixInsertBullets(std::string_view text, TextSink& out) {
+void UnixInsertBullets(std::string_view text, TextEncoding encoding, TextSink& out) {
+    const std::string_view bullet = encoding == TextEncoding::Utf8 ? Utf8BulletPrefix : BulletPrefix;
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
-        out.PutPlain(BulletPrefix);
+        out.PutPlain(bullet);
         PutLine(line, lineEnd, out);
     });
 }

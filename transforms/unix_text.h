@@ -23,6 +23,13 @@
 //
 // The line-by-line translators work on every line alike, the signature's
 // included.
+//
+// Columns. Under TextEncoding::Bytes a byte is a column; under
+// TextEncoding::Utf8 (transforms/utf8.h) widths, margins and tab stops
+// count display cells, a line never breaks inside a character or before
+// the combining marks that follow it, and a byte that is not well-formed
+// UTF-8 is one cell and passes unchanged. White space is the same ASCII
+// bytes in both.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +37,7 @@
 
 #include "transforms/align.h"
 #include "transforms/text_sink.h"
+#include "transforms/utf8.h"
 
 namespace tidewick {
 
@@ -38,21 +46,24 @@ inline constexpr std::string_view kSignatureLine = "-- ";
 
 // Left-aligned: a paragraph's first line starts at column Left (after the
 // prefix), its later lines at Hanging when HangOn; a line holds at most
-// Right - Left (or Right - Hanging) - prefix bytes, at least 1.
+// Right - Left (or Right - Hanging) - prefix columns, at least 1.
 //   "The quick\nbrown fox.\n\nNext\n" at {0, 10} -> "The quick\nbrown fox.\n\nNext\n"
 //   "> a b\n> c\n" at {0, 5} -> "> a b\n> c\n"
 //   "see https://example.org/x now" at {0, 8} -> "see\nhttps://example.org/x\nnow"
-void UnixAlignLeft(std::string_view text, const Margins& m, TextSink& out);
+//   "\xE6\xBC\xA2\xE5\xAD\x97 ab\n" in Utf8 at {0, 5} -> "\xE6\xBC\xA2\xE5\xAD\x97\nab\n" (four cells, then two)
+void UnixAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding, TextSink& out);
 
 // Right-aligned: every line ends exactly at column right, unless it holds
 // a word wider than the line, which starts at column left.
 //   "ab cd\n" at 0, 4 -> "  ab\n  cd\n"
-void UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextSink& out);
+void UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
+                    TextSink& out);
 
 // Centred between left and right (after the prefix); an odd free column
 // goes right.
 //   "abc\n" at 0, 6 -> " abc\n"
-void UnixAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextSink& out);
+void UnixAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
+                     TextSink& out);
 
 // Each paragraph on one line: its prefix and its words one space apart.
 //   "a\nb\n\n> c\n> d\n" -> "a b\n\n> c d\n"
@@ -61,14 +72,15 @@ void UnixFillParagraph(std::string_view text, TextSink& out);
 // With n >= 1, every tab becomes the spaces up to the next tab stop, one
 // every n columns, as expand -t n does; n <= 0 deletes the tabs.
 //   "\tx\tyz\n" at 4 -> "    x   yz\n"
-void UnixTabsToSpaces(std::string_view text, std::int32_t n, TextSink& out);
+//   "\xC3\xA9\tx\n" in Utf8 at 4 -> "\xC3\xA9   x\n"
+void UnixTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out);
 
 // With n >= 1, as unexpand -a -t n does: a run of blanks (spaces and tabs)
 // that reaches one or more tab stops becomes a tab per stop and the spaces
 // past the last one; a single space stays a space. n <= 0 changes nothing.
 // UnixTabsToSpaces at n gives the same text for the result as for the input.
 //   "      x    y\n" at 4 -> "\t  x\ty\n"    "abc d\n" at 4 -> "abc d\n"
-void UnixSpacesToTabs(std::string_view text, std::int32_t n, TextSink& out);
+void UnixSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out);
 
 // Every line without its trailing white space, except the line "-- ",
 // which keeps its one space.
@@ -83,9 +95,13 @@ void UnixAddIndents(std::string_view text, std::int32_t n, TextSink& out);
 //   "  a\n   b\n c\n" at 2 -> "a\n b\n c\n"
 void UnixRemoveIndents(std::string_view text, std::int32_t n, TextSink& out);
 
-// BulletPrefix before every line, an empty one included.
-//   "a\nb\n" -> "\x95   a\n\x95   b\n"
-void UnixInsertBullets(std::string_view text, TextSink& out);
+// A bullet and three spaces before every line, an empty one included: the
+// byte 0x95 (BulletPrefix), or under Utf8 U+2022 (Utf8BulletPrefix).
+//   "a\nb\n" -> "\x95   a\n\x95   b\n"    "a\n" in Utf8 -> "\xE2\x80\xA2   a\n"
+void UnixInsertBullets(std::string_view text, TextEncoding encoding, TextSink& out);
+
+// U+2022 in UTF-8 and three spaces.
+inline constexpr std::string_view Utf8BulletPrefix = "\xE2\x80\xA2   ";
 
 // Every line, an empty one included, after its number (start, start + 1,
 // ...) and ". ", as nl -ba -w1 -s'. ' -v start writes it (no section

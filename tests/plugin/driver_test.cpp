@@ -473,7 +473,8 @@ TEST_F(TranslateFileTest, TheUnixRulesAskAlikeAndKeepLf) {
 TEST(StreamUnixOperation, PutsNothingForAnOperationWithoutATransform) {
     for (const std::int32_t operation : {0, 1, 15, -2}) {
         StringSink sink;
-        EXPECT_FALSE(StreamUnixOperation(operation, "text", {0, 78, 0, false}, 1, Cp437Cp1252Conversion(), sink));
+        EXPECT_FALSE(StreamUnixOperation(operation, "text", {0, 78, 0, false}, 1, Cp437Cp1252Conversion(),
+                                         TextEncoding::Bytes, sink));
         EXPECT_EQ(sink.Text(), "") << operation;
     }
 }

@@ -27,19 +27,20 @@ constexpr Op kEveryOp[] = {Op::Left,    Op::Right,      Op::Center,        Op::F
                            Op::Trim,    Op::AddIndents, Op::RemoveIndents, Op::Bullets, Op::Number};
 
 // m for the reflows, n for the others.
-std::string RunUnix(Op op, std::string_view text, const Margins& m, std::int32_t n) {
+std::string RunUnix(Op op, std::string_view text, const Margins& m, std::int32_t n,
+                    TextEncoding e = TextEncoding::Bytes) {
     StringSink out(7);  // small, so that lines straddle its flushes
     switch (op) {
-        case Op::Left: UnixAlignLeft(text, m, out); break;
-        case Op::Right: UnixAlignRight(text, m.Left, m.Right, out); break;
-        case Op::Center: UnixAlignCenter(text, m.Left, m.Right, out); break;
+        case Op::Left: UnixAlignLeft(text, m, e, out); break;
+        case Op::Right: UnixAlignRight(text, m.Left, m.Right, e, out); break;
+        case Op::Center: UnixAlignCenter(text, m.Left, m.Right, e, out); break;
         case Op::Fill: UnixFillParagraph(text, out); break;
-        case Op::TabsToSpaces: UnixTabsToSpaces(text, n, out); break;
-        case Op::SpacesToTabs: UnixSpacesToTabs(text, n, out); break;
+        case Op::TabsToSpaces: UnixTabsToSpaces(text, n, e, out); break;
+        case Op::SpacesToTabs: UnixSpacesToTabs(text, n, e, out); break;
         case Op::Trim: UnixTrimTrailingSpaces(text, out); break;
         case Op::AddIndents: UnixAddIndents(text, n, out); break;
         case Op::RemoveIndents: UnixRemoveIndents(text, n, out); break;
-        case Op::Bullets: UnixInsertBullets(text, out); break;
+        case Op::Bullets: UnixInsertBullets(text, e, out); break;
         case Op::Number: UnixNumberLines(text, n, out); break;
     }
     return out.Text();

@@ -1,0 +1,60 @@
+// UTF-8 text as a terminal shows it: characters, never cut, that stand one
+// or two display cells wide, or none.
+//
+// A character's width comes from the Unicode data (cell_widths.inc, made by
+// scripts/make-cell-widths.py): East Asian Wide and Fullwidth characters are
+// two cells; nonspacing and enclosing combining marks and format characters
+// none; everything else, a control character included, one. A byte that
+// does not begin a well-formed UTF-8 sequence (Unicode's table 3-7: no
+// overlong forms, no surrogates, nothing past U+10FFFF) is a character of
+// its own, one cell wide, and stays the byte it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tidewick {
+
+// How a text's columns are counted: one byte a column, or UTF-8 characters
+// in display cells.
+enum class TextEncoding { Bytes, Utf8 };
+
+// The cells code point cp stands in: 0, 1 or 2.
+//   CellWidth(U'a') == 1    CellWidth(0x0301) == 0    CellWidth(0x6F22) == 2
+int CellWidth(char32_t cp);
+
+// The Unicode version of the data CellWidth follows: "15.0.0".
+std::string_view CellWidthUnicodeVersion();
+
+// One character of a UTF-8 text: its code point and its bytes; for a byte
+// that begins no well-formed sequence, Valid false, Size 1 and Point the
+// byte's value.
+struct Utf8Char {
+    char32_t Point;
+    std::size_t Size;
+    bool Valid;
+};
+
+// The character that starts text, which must not be empty.
+//   "\xC3\xA9x" -> {0xE9, 2, true}    "\xC3x" -> {0xC3, 1, false}    "\xED\xA0\x80" -> {0xED, 1, false}
+Utf8Char DecodeUtf8(std::string_view text);
+
+// Whether every byte of text is below 0x80.
+bool IsAscii(std::string_view text);
+
+// Whether text is well-formed UTF-8 throughout.
+//   IsValidUtf8("z\xC5\xBC") == true    IsValidUtf8("\xC5") == false
+bool IsValidUtf8(std::string_view text);
+
+// How wide text stands on a line, in display cells.
+//   Utf8Cells("e\xCC\x81") == 1    Utf8Cells("\xE6\xBC\xA2") == 2    Utf8Cells("\xFF") == 1
+std::int64_t Utf8Cells(std::string_view text);
+
+// The bytes of the longest start of text that is at most width cells wide;
+// it never ends inside a character, nor between a character and the
+// zero-width characters after it.
+//   Utf8Fit("ab\xE6\xBC\xA2", 3) == 2    Utf8Fit("ae\xCC\x81z", 2) == 4    Utf8Fit("ab", 0) == 0
+std::size_t Utf8Fit(std::string_view text, std::int64_t width);
+
+}  // namespace tidewick
