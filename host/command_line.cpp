@@ -67,6 +67,10 @@ const OptionRow kOptions[] = {
      "with an input whose lines end in LF alone,\n"
      "apply the mail program's rules and keep\n"
      "their CR LF in the result"},
+    {OptionId::Encoding, 0, "encoding", "WHICH", Bit(CommandId::Run), kAnyTranslator, true,
+     "under the Unix rules, count columns in\n"
+     "UTF-8 display cells (utf-8) or in bytes\n"
+     "(bytes); the default follows the locale"},
     {OptionId::Number, 0, "number", "N", Bit(CommandId::Run), Bit(TranslatorDialog::Number), true,
      "type N into the number prompt and press OK"},
     {OptionId::Cancel, 0, "cancel", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config), kWithDialog, true,
@@ -181,6 +185,15 @@ bool Apply(const OptionRow& row, const std::string& value, CommandLine& line, st
         case OptionId::ConfigDir: line.ConfigDir = value; break;
         case OptionId::Plugin: line.PluginPath = value; break;
         case OptionId::Crlf: line.Crlf = true; break;
+        case OptionId::Encoding:
+            if (value == "utf-8" || value == "UTF-8") line.Encoding = UnixEncoding::Utf8;
+            else if (value == "bytes") line.Encoding = UnixEncoding::Bytes;
+            else {
+                error = "invalid value " + Quoted(value) + " for '--encoding': utf-8 or bytes" +
+                        Suggestion({"utf-8", "bytes"}, value);
+                return false;
+            }
+            break;
         case OptionId::Number: answers.Number = value; break;
         case OptionId::Cancel: answers.Cancel = true; break;
         case OptionId::LeftMargin: answers.LeftMargin = value; break;
@@ -351,7 +364,16 @@ const char kLineEndHelp[] =
     "columns as with expand, and the last LF ends the last line. With --crlf it\n"
     "gets the mail program's rules instead, as CR LF text, and the result keeps\n"
     "CR LF. Any other input (CR LF, mixed, a lone CR) gets the mail program's\n"
-    "rules and passes, with its result, unchanged.\n";
+    "rules and passes, with its result, unchanged.\n"
+    "\n"
+    "Under the Unix rules in a UTF-8 locale (LC_ALL, LC_CTYPE, LANG), or with\n"
+    "--encoding=utf-8, columns are display cells: East Asian wide characters\n"
+    "count two, combining marks and format characters none, everything else\n"
+    "one, and no line breaks inside a character. A byte that is not valid UTF-8\n"
+    "counts one and is kept (a warning says so). Insert Bullets writes U+2022,\n"
+    "OEM to ANSI turns code page 437 into UTF-8, and ANSI to OEM UTF-8 into\n"
+    "code page 437 ('?' where 437 has no fit). --encoding=bytes, another\n"
+    "locale, --crlf and CR LF input count bytes.\n";
 #endif
 
 }  // namespace

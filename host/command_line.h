@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "interface/catalogue.h"
+#include "interface/ems_exports.h"
 
 namespace tidewick::host {
 
@@ -21,6 +22,7 @@ enum class OptionId {
     ConfigDir,
     Plugin,
     Crlf,
+    Encoding,
     Number,
     Cancel,
     LeftMargin,
@@ -56,6 +58,7 @@ struct CommandLine {
     bool Show = false;
     std::optional<std::string> ConfigDir;
     std::optional<std::string> PluginPath;
+    std::optional<UnixEncoding> Encoding;  // --encoding; otherwise the locale decides
     DialogAnswers Answers;
     std::vector<OptionId> Given;  // each option given, once, in the order first given
 

@@ -228,15 +228,39 @@ int PrepareModuleFiles(RunFiles& files) {
     return 0;
 }
 
+// How the Unix rules count columns: as --encoding says, else as the locale
+// does; never by guessing from the text. Bytes for the mail program's rules,
+// which keep the mail program's bytes; an --encoding=utf-8 they overrule is
+// named, with why they apply.
+UnixEncoding ChooseEncoding(const CommandLine& line, const RunFiles& files) {
+    if (files.Rules != TextRules::Unix) {
+        if (line.Encoding == UnixEncoding::Utf8)
+            Warn(std::string("--encoding=utf-8 does not apply: the mail program's rules count bytes (") +
+                 (line.Crlf ? "--crlf" : files.UnixText ? "the module has none other" : "the input holds CR bytes") +
+                 ")");
+        return UnixEncoding::Bytes;
+    }
+    return line.Encoding.value_or(LocaleIsUtf8() ? UnixEncoding::Utf8 : UnixEncoding::Bytes);
+}
+
+// What became of the bytes that are not UTF-8, said once.
+//   "in.txt: not valid UTF-8; each byte that is not counts one column and is kept as it is"
+std::string NotUtf8Warning(const std::string& inputPath, std::int32_t translatorId) {
+    return DisplayName(inputPath, false) + ": not valid UTF-8; each byte that is not " +
+           (translatorId == static_cast<std::int32_t>(Operation::AnsiTextToOem)
+                ? "became '?'"
+                : "counts one column and is kept as it is");
+}
+
 // Runs the translator through the module, its dialog answered from the
 // command line when answers were given; 0, or the module's result code.
 int Translate(PluginHost& host, const Translator& translator, const CommandLine& line, const std::string& configDir,
-              const RunFiles& files) {
+              const RunFiles& files, UnixTextOptions& unixText) {
     std::string error;
     const std::optional<DialogScript> script = ScriptFor(translator.Id, line, configDir);
     const std::int32_t result =
         host.Translate(translator.Id, files.ModuleInput, files.ModuleOutput, script ? &*script : nullptr, error,
-                       files.Rules);
+                       files.Rules, &unixText);
     if (result == ResultOk) {
         // Only with answers does the host know what the dialog held.
         if (script && translator.Id == kReformatParagraph) {
@@ -293,8 +317,11 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     files.Rules = files.UnixText && !line.Crlf && host.HasUnixRules() ? TextRules::Unix : TextRules::Mail;
     if (const int status = PrepareConfigDir(configDir)) return status;
     for (const std::string& warning : SettingsWarnings(translator.Id, SettingsFile(configDir))) Warn(warning);
+    UnixTextOptions unixText{ChooseEncoding(line, files), 0};
     if (const int status = PrepareModuleFiles(files)) return status;
-    if (const int status = Translate(host, translator, line, configDir, files)) return status;
+    if (const int status = Translate(host, translator, line, configDir, files, unixText)) return status;
+    if (unixText.NotValidUtf8 != 0)
+        Warn(NotUtf8Warning(line.Operands.size() > 1 ? line.Operands[1] : "-", translator.Id));
     return DeliverOutput(files, line);
 }
 

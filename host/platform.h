@@ -28,6 +28,11 @@ const char* NoOneToAskReason();
 //   "run under xvfb-run -a"
 const char* DisplayWayOut();
 
+// Whether the user's locale (LC_ALL, LC_CTYPE, LANG) has UTF-8 for its
+// character set, as the C library reads it. Always false on Windows, whose
+// host has no Unix rules.
+bool LocaleIsUtf8();
+
 // A library loaded by path, never looked up along a search path; null with
 // error set when it cannot be loaded.
 void* OpenLibrary(const std::string& path, std::string& error);

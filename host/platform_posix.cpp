@@ -2,10 +2,13 @@
 #include "host/plugin_module.h"
 
 #include <dlfcn.h>
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <climits>
+#include <clocale>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 
 namespace tidewick::host {
@@ -27,6 +30,21 @@ const char* ConfigDirHelp() {
 const char* DisplayWayOut() { return nullptr; }
 
 const char* NoOneToAskReason() { return "no terminal to ask on"; }
+
+bool LocaleIsUtf8() {
+    // The C locale, which a program starts in, says ANSI_X3.4-1968 whatever
+    // the environment holds: the user's own takes a setlocale, undone after
+    // reading, so that nothing else in the host changes with it.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current != nullptr ? current : "C";
+    bool utf8 = false;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        const char* codeset = nl_langinfo(CODESET);
+        utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return utf8;
+}
 
 void* OpenLibrary(const std::string& path, std::string& error) {
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

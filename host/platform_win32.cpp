@@ -24,6 +24,8 @@ std::string DefaultConfigDir() {
 
 const char* ConfigDirHelp() { return "The configuration directory defaults to %APPDATA%\\Tidewick.\n"; }
 
+bool LocaleIsUtf8() { return false; }
+
 const char* DisplayWayOut() { return "run under xvfb-run -a"; }
 
 const char* NoOneToAskReason() { return "no display to show the dialog on"; }

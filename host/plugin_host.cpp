@@ -32,7 +32,8 @@ std::vector<Translator> PluginHost::Translators() const {
 }
 
 std::int32_t PluginHost::Translate(std::int32_t id, const std::string& input, const std::string& output,
-                                   const DialogScript* script, std::string& error, TextRules rules) {
+                                   const DialogScript* script, std::string& error, TextRules rules,
+                                   UnixTextOptions* unixOptions) {
     TranslatorInfo info{};
     info.Id = id;
     MimeInfo plain{};
@@ -52,12 +53,15 @@ std::int32_t PluginHost::Translate(std::int32_t id, const std::string& input, co
     out.FileName = output.c_str();
     ResultStatus status{};
     std::int32_t result = ResultFailed;
-    const EmsTranslateFile entry = rules == TextRules::Unix ? module_->TranslateUnixFile : module_->TranslateFile;
-    if (entry == nullptr) {
+    const bool unix = rules == TextRules::Unix;
+    if (unix && module_->TranslateUnixFile == nullptr) {
         error = "the module has no Unix rules";
         return ResultFailed;
     }
-    const auto translate = [&] { result = entry(nullptr, &info, &in, nullptr, &out, &status); };
+    const auto translate = [&] {
+        result = unix ? module_->TranslateUnixFile(nullptr, &info, &in, nullptr, &out, &status, unixOptions)
+                      : module_->TranslateFile(nullptr, &info, &in, nullptr, &out, &status);
+    };
     if (script != nullptr)
         RunAnswered(*module_, *script, translate);
     else

@@ -26,12 +26,14 @@ public:
     // Runs translator id from the file input into the file output, through
     // ems_can_translate and ems_translate_file as the mail program does, or
     // for TextRules::Unix the native module's Unix entry point in place of
-    // ems_translate_file (HasUnixRules). script, when given, answers the
-    // dialog that the translation shows; otherwise the dialog asks the
-    // user. The module's result code; error holds its error text and code
-    // when it gave one.
+    // ems_translate_file (HasUnixRules), with unixOptions (which may be
+    // null: bytes), whose NotValidUtf8 the module sets. script, when given,
+    // answers the dialog that the translation shows; otherwise the dialog
+    // asks the user. The module's result code; error holds its error text
+    // and code when it gave one.
     std::int32_t Translate(std::int32_t id, const std::string& input, const std::string& output,
-                           const DialogScript* script, std::string& error, TextRules rules = TextRules::Mail);
+                           const DialogScript* script, std::string& error, TextRules rules = TextRules::Mail,
+                           UnixTextOptions* unixOptions = nullptr);
 
     // Whether the module has the Unix rules: the native module does, the DLL
     // keeps the mail program's only.

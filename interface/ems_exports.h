@@ -81,7 +81,10 @@ enum class UnixEncoding : std::int32_t {
 // module found.
 struct UnixTextOptions {
     UnixEncoding Encoding;      // in
-    std::int32_t NotValidUtf8;  // out: 1 when Encoding is Utf8 and the input is not well-formed UTF-8, else 0
+    // out: 1 when Encoding is Utf8, the input is read as UTF-8 (every
+    // translator but OEM to ANSI, which reads code page 437) and is not
+    // well-formed; else 0
+    std::int32_t NotValidUtf8;
 };
 
 // The native module's other extra entry point: ems_translate_file's call,

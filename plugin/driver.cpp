@@ -275,8 +275,9 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
 
     if (operation < static_cast<std::int32_t>(kFirstOperation) || operation > static_cast<std::int32_t>(kLastOperation))
         return ResultFailed;
+    // OEM to ANSI reads code page 437, not UTF-8: any byte is valid there.
     if (context.Rules == TextRules::Unix && context.Encoding == TextEncoding::Utf8 && context.NotValidUtf8 != nullptr)
-        *context.NotValidUtf8 = !IsValidUtf8(text);
+        *context.NotValidUtf8 = operation != static_cast<std::int32_t>(Operation::OemTextToAnsi) && !IsValidUtf8(text);
     switch (WriteOperationResult(outputName, context, operation, text, margins, number)) {
         case OutputStatus::OpenFailed:
             return ResultFailed;

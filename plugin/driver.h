@@ -95,7 +95,8 @@ struct DriverContext {
     // With the Unix rules: how columns are counted.
     TextEncoding Encoding = TextEncoding::Bytes;
     // With TextEncoding::Utf8, when not null: set to whether the input is
-    // not well-formed UTF-8, once it is read.
+    // not well-formed UTF-8, once it is read (never for OEM to ANSI, whose
+    // input is code page 437).
     bool* NotValidUtf8 = nullptr;
 };
 
