@@ -11,9 +11,10 @@ enum class CorpusKind {
     Prose,       // e-mail-like paragraphs of 40-80 byte lines, CR LF
     OneLine,     // words and spaces with no line break at all
     ShortLines,  // lines of 0-12 bytes, CR LF
+    Utf8Prose,   // Prose in UTF-8, each paragraph German, Polish, French or Japanese, CR LF
 };
 
-// Parses "prose", "line" or "short"; false for anything else.
+// Parses "prose", "line", "short" or "utf8"; false for anything else.
 bool ParseCorpusKind(std::string_view name, CorpusKind& kind);
 
 // About `bytes` bytes (a line or word more at most) of the kind, the same

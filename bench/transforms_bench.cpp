@@ -1,7 +1,8 @@
 // Throughput of every operation, in bytes of input per second: the
 // transform as the driver runs it (StreamOperation into a buffer that is
 // thrown away as it fills), the Unix rules on the same text without CRs
-// (StreamUnixOperation), and the whole translation from input file to
+// (StreamUnixOperation) counting bytes and, for the operations that measure
+// columns, UTF-8 cells, and the whole translation from input file to
 // output file (TranslateFile) beside a plain read and write of the same file. The texts come from bench/corpus;
 // TIDEWICK_BENCH_BYTES sets their size (default 8 MiB).
 #include <benchmark/benchmark.h>
@@ -58,13 +59,14 @@ struct Corpus {
 
 // The mail program's rules on the text, or the Unix rules on the same text
 // with LF line ends, as the native host runs them on a file on disk.
-void Transform(benchmark::State& state, const Corpus* corpus, std::int32_t op, TextRules rules) {
+void Transform(benchmark::State& state, const Corpus* corpus, std::int32_t op, TextRules rules,
+               TextEncoding encoding) {
     const bool unix = rules == TextRules::Unix;
     const std::string& text = unix ? corpus->unixText : corpus->text;
     for (auto _ : state) {
         DiscardingSink sink;
         if (unix) {
-            StreamUnixOperation(op, text, kMargins, kNumber, Cp437Cp1252Conversion(), TextEncoding::Bytes, sink);
+            StreamUnixOperation(op, text, kMargins, kNumber, Cp437Cp1252Conversion(), encoding, sink);
         } else {
             StreamOperation(op, text, kMargins, kNumber, Cp437Cp1252Conversion(), sink);
         }
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
                                       ("tidewick-bench-" + std::to_string(static_cast<long long>(std::rand())));
     std::filesystem::create_directories(dir);
     const std::string output = (dir / "output.txt").string();
-    static Corpus corpora[] = {{"prose", {}, {}, {}}, {"line", {}, {}, {}}, {"short", {}, {}, {}}};
+    static Corpus corpora[] = {{"prose", {}, {}, {}}, {"line", {}, {}, {}}, {"short", {}, {}, {}}, {"utf8", {}, {}, {}}};
     for (Corpus& c : corpora) {
         CorpusKind kind;
         ParseCorpusKind(c.name, kind);
@@ -129,9 +131,12 @@ int main(int argc, char** argv) {
         const std::string suffix = std::string("/") + c.name;
         for (std::int32_t op = 2; op <= 14; ++op) {
             benchmark::RegisterBenchmark(("Transform/" + std::string(kOperationNames[op]) + suffix).c_str(), Transform, &c,
-                                         op, TextRules::Mail);
+                                         op, TextRules::Mail, TextEncoding::Bytes);
             benchmark::RegisterBenchmark(("Unix/" + std::string(kOperationNames[op]) + suffix).c_str(), Transform, &c, op,
-                                         TextRules::Unix);
+                                         TextRules::Unix, TextEncoding::Bytes);
+            if (op <= 4 || op == 6 || op == 7 || op == 10)
+                benchmark::RegisterBenchmark(("Unix-UTF-8/" + std::string(kOperationNames[op]) + suffix).c_str(),
+                                             Transform, &c, op, TextRules::Unix, TextEncoding::Utf8);
             benchmark::RegisterBenchmark(("Translate/" + std::string(kOperationNames[op]) + suffix).c_str(), Translate, &c,
                                          op, &output);
         }

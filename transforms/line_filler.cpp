@@ -8,14 +8,16 @@ std::int64_t LineFiller::Cells(std::string_view text) const {
     return encoding_ == TextEncoding::Bytes ? static_cast<std::int64_t>(text.size()) : Utf8Cells(text);
 }
 
-std::size_t LineFiller::FirstCharSize(std::string_view text) const {
-    return encoding_ == TextEncoding::Bytes || text.empty() ? std::min<std::size_t>(text.size(), 1) : DecodeUtf8(text).Size;
+Utf8Span LineFiller::Fit(std::string_view text, std::int64_t width) const {
+    if (encoding_ == TextEncoding::Bytes) {
+        const auto bytes = static_cast<std::size_t>(std::clamp<std::int64_t>(width, 0, static_cast<std::int64_t>(text.size())));
+        return {bytes, static_cast<std::int64_t>(bytes)};
+    }
+    return Utf8Fit(text, width);
 }
 
-std::size_t LineFiller::Fit(std::string_view text, std::int64_t width) const {
-    if (encoding_ == TextEncoding::Bytes)
-        return static_cast<std::size_t>(std::clamp<std::int64_t>(width, 0, static_cast<std::int64_t>(text.size())));
-    return Utf8Fit(text, width);
+std::size_t LineFiller::FirstCharSize(std::string_view text) const {
+    return encoding_ == TextEncoding::Bytes || text.empty() ? std::min<std::size_t>(text.size(), 1) : DecodeUtf8(text).Size;
 }
 
 void LineFiller::Reserve(std::int64_t widest, std::size_t textSize) {
@@ -36,57 +38,86 @@ void LineFiller::Start(const LineShape& first, const LineShape& later, std::stri
 }
 
 void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
+    // Each byte is measured about once: what the line can take of the tail
+    // is measured once, and its width carried along with it.
     for (;;) {
         const LineShape& shape = CurrentShape();
         const std::int64_t w = shape.Width;
-        // The tail is measured only as far as the line takes it: a long
-        // piece costs a line's width, not its length, each time round.
-        if (carriedCells_ <= w && Fit(tail, w - carriedCells_) == tail.size()) break;
         // A space just past the width still breaks under the Unix rule,
-        // which does not count it; the working text is wider than w, so
-        // the window is full.
+        // which does not count it.
         const std::int64_t look = rule_ == BreakRule::Unix ? w + 1 : w;
-
+        // Only as much of the tail as the line can take is measured: a long
+        // piece costs a line's width, not its length, each time round.
+        const Utf8Span more = carriedCells_ < look ? Fit(tail, look - carriedCells_) : Utf8Span{0, 0};
+        if (more.Bytes == tail.size() && carriedCells_ + more.Cells <= w) {
+            Carry(tail, more.Cells, tailMayHoldLf);
+            return;
+        }
+        // The working text is wider than w, so the window is full.
         const bool inPlace = carried_.size() == carriedStart_;
-        if (!inPlace && carriedCells_ < look) {
-            const std::size_t more = Fit(tail, look - carriedCells_);
-            Carry(tail.substr(0, more), tailMayHoldLf);
-            tail.remove_prefix(more);
+        std::string_view window;
+        std::int64_t windowCells;
+        if (inPlace) {
+            window = tail.substr(0, more.Bytes);
+            windowCells = more.Cells;
+        } else {
+            Carry(tail.substr(0, more.Bytes), more.Cells, tailMayHoldLf);
+            tail.remove_prefix(more.Bytes);
         }
         const std::string_view held = inPlace ? std::string_view()
                                               : std::string_view(carried_.data() + carriedStart_,
                                                                  carried_.size() - carriedStart_);
-        const std::string_view from = inPlace ? tail : held;
-        std::string_view window = from.substr(0, Fit(from, look));
-        // A character wider than the whole line (two cells at width 1)
-        // still takes a line of its own.
-        if (window.empty()) window = from.substr(0, Fit(from, Cells(from.substr(0, FirstCharSize(from)))));
+        if (!inPlace) {
+            const Utf8Span fit = carriedCells_ <= look ? Utf8Span{held.size(), carriedCells_} : Fit(held, look);
+            window = held.substr(0, fit.Bytes);
+            windowCells = fit.Cells;
+        }
+        if (window.empty()) {
+            // A character wider than the whole line (two cells at width 1)
+            // still takes a line of its own.
+            const std::string_view from = inPlace ? tail : held;
+            const Utf8Span first = Fit(from, Cells(from.substr(0, FirstCharSize(from))));
+            if (first.Bytes == from.size() && (inPlace || tail.empty())) {
+                // Nothing after it yet: the paragraph's last line, or the
+                // start of the next.
+                if (inPlace) Carry(tail, first.Cells, tailMayHoldLf);
+                return;
+            }
+            window = from.substr(0, first.Bytes);
+            windowCells = first.Cells;
+        }
         const std::size_t p = window.rfind(' ');
-        std::size_t put;
-        std::size_t drop;
+        std::size_t put, drop;
+        std::int64_t putCells, dropCells;
         if (p != std::string_view::npos) {
-            put = rule_ == BreakRule::Mail ? p + 1 : p;
+            dropCells = windowCells - Cells(window.substr(p + 1));
             drop = p + 1;
+            put = rule_ == BreakRule::Mail ? drop : p;
+            putCells = rule_ == BreakRule::Mail ? dropCells : dropCells - 1;
         } else if (rule_ == BreakRule::Mail) {
-            put = window.size();
-            drop = put;
+            put = drop = window.size();
+            putCells = dropCells = windowCells;
         } else {
             // A word wider than the line goes whole, up to the space after
             // it; until that space comes, the word waits in carried_.
             const std::size_t inHeld = inPlace ? std::string_view::npos : held.find(' ', window.size());
             if (inHeld != std::string_view::npos) {
                 put = inHeld;
-                drop = inHeld + 1;
+                putCells = Cells(held.substr(0, put));
+                drop = put + 1;
+                dropCells = putCells + 1;
             } else {
                 const std::size_t inTail = tail.find(' ', inPlace ? window.size() : 0);
                 if (inTail == std::string_view::npos || !inPlace) {
-                    Carry(tail.substr(0, inTail), tailMayHoldLf);
+                    const std::string_view rest = tail.substr(0, inTail);
+                    Carry(rest, Cells(rest), tailMayHoldLf);
                     if (inTail == std::string_view::npos) return;
                     tail.remove_prefix(inTail + 1);
-                    PutLine(std::string_view(carried_).substr(carriedStart_), carriedMayHoldLf_, true);
-                    DropCarried(carried_.size() - carriedStart_);
+                    PutLine(std::string_view(carried_).substr(carriedStart_), carriedCells_, carriedMayHoldLf_, true);
+                    DropCarried(carried_.size() - carriedStart_, carriedCells_);
                 } else {
-                    PutLine(tail.substr(0, inTail), tailMayHoldLf, true);
+                    const std::string_view word = tail.substr(0, inTail);
+                    PutLine(word, Cells(word), tailMayHoldLf, true);
                     tail.remove_prefix(inTail + 1);
                 }
                 lineOut_ = true;
@@ -94,28 +125,27 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
             }
         }
         if (inPlace) {
-            PutLine(tail.substr(0, put), tailMayHoldLf, true);
+            PutLine(tail.substr(0, put), putCells, tailMayHoldLf, true);
             tail.remove_prefix(drop);
         } else {
-            PutLine(held.substr(0, put), carriedMayHoldLf_, true);
-            DropCarried(drop);
+            PutLine(held.substr(0, put), putCells, carriedMayHoldLf_, true);
+            DropCarried(drop, dropCells);
         }
         lineOut_ = true;
     }
-    Carry(tail, tailMayHoldLf);
 }
 
 void LineFiller::Finish(bool lineEnd) {
-    PutLine(std::string_view(carried_).substr(carriedStart_), carriedMayHoldLf_, lineEnd);
+    PutLine(std::string_view(carried_).substr(carriedStart_), carriedCells_, carriedMayHoldLf_, lineEnd);
     carried_.clear();
     carriedStart_ = 0;
     carriedCells_ = 0;
     carriedMayHoldLf_ = false;
 }
 
-void LineFiller::PutLine(std::string_view piece, bool mayHoldLf, bool lineEnd) {
+void LineFiller::PutLine(std::string_view piece, std::int64_t cells, bool mayHoldLf, bool lineEnd) {
     if (!prefix_.empty()) out_.PutPlain(prefix_);
-    out_.PutRepeat(' ', PadFor(align_, CurrentShape(), Cells(piece)));
+    out_.PutRepeat(' ', PadFor(align_, CurrentShape(), cells));
     if (mayHoldLf) {
         out_.Put(piece);
     } else {
@@ -124,13 +154,13 @@ void LineFiller::PutLine(std::string_view piece, bool mayHoldLf, bool lineEnd) {
     if (lineEnd) out_.Put('\n');
 }
 
-void LineFiller::Carry(std::string_view bytes, bool mayHoldLf) {
+void LineFiller::Carry(std::string_view bytes, std::int64_t cells, bool mayHoldLf) {
     carried_.append(bytes);
-    carriedCells_ += Cells(bytes);
+    carriedCells_ += cells;
     carriedMayHoldLf_ = carriedMayHoldLf_ || mayHoldLf;
 }
 
-void LineFiller::DropCarried(std::size_t n) {
+void LineFiller::DropCarried(std::size_t n, std::int64_t cells) {
     if (carriedStart_ + n == carried_.size()) {
         carried_.clear();
         carriedStart_ = 0;
@@ -138,7 +168,7 @@ void LineFiller::DropCarried(std::size_t n) {
         carriedMayHoldLf_ = false;
         return;
     }
-    carriedCells_ -= Cells(std::string_view(carried_).substr(carriedStart_, n));
+    carriedCells_ -= cells;
     carriedStart_ += n;
     if (carriedStart_ >= carried_.size() - carriedStart_) {
         carried_.erase(0, carriedStart_);

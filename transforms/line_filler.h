@@ -66,11 +66,16 @@ public:
 
 private:
     const LineShape& CurrentShape() const { return lineOut_ ? later_ : first_; }
-    void PutLine(std::string_view piece, bool mayHoldLf, bool lineEnd);
-    void Carry(std::string_view bytes, bool mayHoldLf);
-    void DropCarried(std::size_t n);
+    // piece is cells wide.
+    void PutLine(std::string_view piece, std::int64_t cells, bool mayHoldLf, bool lineEnd);
+    // bytes, cells wide, join the carried text.
+    void Carry(std::string_view bytes, std::int64_t cells, bool mayHoldLf);
+    // The first n carried bytes, cells wide, are put.
+    void DropCarried(std::size_t n, std::int64_t cells);
+    // The measure: how wide text stands, and the longest start of it that
+    // is at most width wide.
     std::int64_t Cells(std::string_view text) const;
-    std::size_t Fit(std::string_view text, std::int64_t width) const;
+    Utf8Span Fit(std::string_view text, std::int64_t width) const;
     std::size_t FirstCharSize(std::string_view text) const;
 
     Alignment align_;

@@ -2,21 +2,44 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tidewick {
 namespace {
 
-struct CellWidthRange {
-    char32_t First, Last;
-    int Cells;
-};
-
 #include "transforms/cell_widths.inc"
 
-// Below this every character is one cell wide: the first one that is not,
-// U+00AD, is two bytes long, so a byte below 0x80 is always one cell.
-constexpr char32_t kFirstOther = kCellWidthRanges[0].First;
+inline int Width(char32_t cp) {
+    if (cp > 0x10FFFF) return 1;
+    return kCellWidthBlocks[kCellWidthBlockOf[cp >> 8]][cp & 0xFF];
+}
+
+#if defined(__SSE2__)
+// How wide the sixteen bytes at p stand, in cells, when each is ASCII, a
+// continuation byte or the lead of a character below U+0300, all of which
+// are one cell wide (cell_widths.inc holds no other width below U+0300),
+// and the last is no lead: then a character is each byte but the
+// continuations that follow a lead, a stray continuation being a byte of its
+// own. -1 otherwise.
+int SimpleBlockCells(const unsigned char* p) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(0xCB))), x);  // <= 0xCB
+    const __m128i overlong = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC0))),
+                                          _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC1))));
+    const __m128i lead = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(0xC2))), x);  // >= 0xC2
+    const __m128i cont = _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xC0))),
+                                        _mm_set1_epi8(static_cast<char>(0x80)));
+    const auto ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(overlong, below)));
+    const auto leads = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lead, below)));
+    if (ok != 0xFFFF || (leads & 0x8000) != 0) return -1;
+    const auto follows = static_cast<unsigned>(_mm_movemask_epi8(cont)) & (leads << 1);
+    return 16 - __builtin_popcount(follows);
+}
+#endif
 
 // A word of eight bytes with no high bit: the ASCII fast path.
 bool AsciiWord(const char* p) {
@@ -27,15 +50,7 @@ bool AsciiWord(const char* p) {
 
 }  // namespace
 
-int CellWidth(char32_t cp) {
-    if (cp < kFirstOther) return 1;
-    const auto* end = std::end(kCellWidthRanges);
-    const auto* at = std::upper_bound(std::begin(kCellWidthRanges), end, cp,
-                                      [](char32_t c, const CellWidthRange& r) { return c < r.First; });
-    if (at == std::begin(kCellWidthRanges)) return 1;
-    --at;
-    return cp <= at->Last ? at->Cells : 1;
-}
+int CellWidth(char32_t cp) { return Width(cp); }
 
 std::string_view CellWidthUnicodeVersion() { return kCellWidthUnicodeVersion; }
 
@@ -95,37 +110,64 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 std::int64_t Utf8Cells(std::string_view text) {
+    return Utf8Fit(text, std::numeric_limits<std::int64_t>::max()).Cells;
+}
+
+Utf8Span Utf8Fit(std::string_view text, std::int64_t width) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
     std::int64_t cells = 0;
     std::size_t i = 0;
-    while (i < text.size()) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
+#if defined(__SSE2__)
+    std::size_t nextBlock = 0;  // where a block is worth trying again
+#endif
+    while (i < n) {
+        const unsigned char lead = p[i];
+#if defined(__SSE2__)
+        // Latin text sixteen bytes at a time while they fit whole.
+        if (lead < 0xCC && i >= nextBlock && i + 16 <= n && cells + 16 <= width) {
+            const int block = SimpleBlockCells(p + i);
+            if (block >= 0) {
+                i += 16;
+                cells += block;
+                continue;
+            }
+            nextBlock = i + 8;
+        }
+#endif
+        if (lead < 0x80) {
+            // Eight ASCII bytes at a time while they fit whole.
+            if (i + 8 <= n && cells + 8 <= width && AsciiWord(text.data() + i)) {
+                i += 8;
+                cells += 8;
+                continue;
+            }
+            if (cells + 1 > width) break;
             ++cells;
             ++i;
             continue;
         }
-        const Utf8Char c = DecodeUtf8(text.substr(i));
-        cells += c.Valid ? CellWidth(c.Point) : 1;
-        i += c.Size;
-    }
-    return cells;
-}
-
-std::size_t Utf8Fit(std::string_view text, std::int64_t width) {
-    std::int64_t cells = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
+        // Two- and three-byte characters, all of European and East Asian
+        // text, without the general decoder.
         int w = 1;
         std::size_t size = 1;
-        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+        if (lead >= 0xE1 && lead <= 0xEC && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            w = Width((static_cast<char32_t>(lead & 0x0F) << 12) | (static_cast<char32_t>(p[i + 1] & 0x3F) << 6) |
+                      (p[i + 2] & 0x3F));
+            size = 3;
+        } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            w = Width((static_cast<char32_t>(lead & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            size = 2;
+        } else {
             const Utf8Char c = DecodeUtf8(text.substr(i));
-            w = c.Valid ? CellWidth(c.Point) : 1;
+            if (c.Valid) w = Width(c.Point);
             size = c.Size;
         }
         if (cells + w > width) break;
         cells += w;
         i += size;
     }
-    return i;
+    return {i, cells};
 }
 
 }  // namespace tidewick

@@ -51,10 +51,16 @@ bool IsValidUtf8(std::string_view text);
 //   Utf8Cells("e\xCC\x81") == 1    Utf8Cells("\xE6\xBC\xA2") == 2    Utf8Cells("\xFF") == 1
 std::int64_t Utf8Cells(std::string_view text);
 
-// The bytes of the longest start of text that is at most width cells wide;
-// it never ends inside a character, nor between a character and the
-// zero-width characters after it.
-//   Utf8Fit("ab\xE6\xBC\xA2", 3) == 2    Utf8Fit("ae\xCC\x81z", 2) == 4    Utf8Fit("ab", 0) == 0
-std::size_t Utf8Fit(std::string_view text, std::int64_t width);
+// A start of a text: its bytes, and how wide it stands.
+struct Utf8Span {
+    std::size_t Bytes;
+    std::int64_t Cells;
+};
+
+// The longest start of text that is at most width cells wide; it never
+// ends inside a character, nor between a character and the zero-width
+// characters after it.
+//   Utf8Fit("ab\xE6\xBC\xA2", 3) == {2, 2}    Utf8Fit("ae\xCC\x81z", 2) == {4, 2}    Utf8Fit("ab", 0) == {0, 0}
+Utf8Span Utf8Fit(std::string_view text, std::int64_t width);
 
 }  // namespace tidewick
