@@ -367,19 +367,36 @@ TEST_F(ModuleTest, NullRecordsFailWithoutACrash) {
 #ifndef _WIN32
 // The native module's extra entry point: the same call under the Unix rules,
 // LF kept, the settings read as for the mail program's rules.
+// options: none (the bytes), or the encoding asked; notValid: what the
+// module says of the input.
+enum class Options { None, Bytes, Utf8 };
+
 struct UnixCase {
+    const char* why;
     std::int32_t id;
+    Options options;
     std::string_view in, file;
+    std::int32_t notValid;
 };
 
 const UnixCase kUnixCases[] = {
-    {2, "The quick brown\nfox jumps.\n\n> a quoted\n> line\n", "The quick\nbrown fox\njumps.\n\n> a quoted\n> line\n"},
-    {3, "ab\n\ncd", "            ab\n\n            cd"},
-    {5, "one\ntwo\n-- \nsig\n", "one two\n-- \nsig\n"},
-    {8, "a \t\nb  \n", "a\nb\n"},
-    {9, "caf\x82\n", "caf\xE9\n"},
-    {13, "a\nb\n", "\x95   a\n\x95   b\n"},
-    {13, "", ""},
+    {"paragraphs", 2, Options::None, "The quick brown\nfox jumps.\n\n> a quoted\n> line\n",
+     "The quick\nbrown fox\njumps.\n\n> a quoted\n> line\n", 0},
+    {"right-aligned", 3, Options::None, "ab\n\ncd", "            ab\n\n            cd", 0},
+    {"signature", 5, Options::None, "one\ntwo\n-- \nsig\n", "one two\n-- \nsig\n", 0},
+    {"trim", 8, Options::None, "a \t\nb  \n", "a\nb\n", 0},
+    {"OEM to ANSI", 9, Options::None, "caf\x82\n", "caf\xE9\n", 0},
+    {"bullets", 13, Options::None, "a\nb\n", "\x95   a\n\x95   b\n", 0},
+    {"nothing", 13, Options::None, "", "", 0},
+    {"Polish in bytes", 2, Options::Bytes, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84\n",
+     "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\ng\xC4\x99\xC5\x9Bl\xC4\x85\nja\xC5\xBA\xC5\x84\n", 0},
+    {"Polish in cells", 2, Options::Utf8, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84\n",
+     "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85\nja\xC5\xBA\xC5\x84\n", 0},
+    {"the UTF-8 bullet", 13, Options::Utf8, "a\n", "\xE2\x80\xA2   a\n", 0},
+    {"437 to UTF-8 reads no UTF-8", 9, Options::Utf8, "caf\x82\n", "caf\xC3\xA9\n", 0},
+    {"UTF-8 to 437, an invalid byte", 10, Options::Utf8, "caf\xC3\xA9 \xE2\x82\xAC\xFF\n", "caf\x82 ??\n", 1},
+    {"invalid UTF-8 passes, and is reported", 8, Options::Utf8, "caf\xE9 \n", "caf\xE9\n", 1},
+    {"invalid UTF-8 in bytes is no matter", 8, Options::Bytes, "caf\xE9 \n", "caf\xE9\n", 0},
 };
 
 TEST_F(ModuleTest, TheUnixEntryPointAppliesTheUnixRules) {
@@ -395,16 +412,24 @@ TEST_F(ModuleTest, TheUnixEntryPointAppliesTheUnixRules) {
         input.FileName = in.c_str();
         DataFile output{};
         output.FileName = out.c_str();
-        ASSERT_EQ(M().TranslateUnixFile(nullptr, &info, &input, nullptr, &output, nullptr), ResultOk)
-            << "translator " << c.id;
+        UnixTextOptions options{c.options == Options::Utf8 ? UnixEncoding::Utf8 : UnixEncoding::Bytes, -1};
+        ASSERT_EQ(M().TranslateUnixFile(nullptr, &info, &input, nullptr, &output, nullptr,
+                                        c.options == Options::None ? nullptr : &options),
+                  ResultOk)
+            << c.why;
         ASSERT_NE(output.Mime, nullptr);
         EXPECT_STREQ(output.Mime->Subtype, "plain");
         FreeMime(output.Mime);
-        EXPECT_EQ(Visible(ReadBytes(out)), Visible(c.file)) << "translator " << c.id;
+        EXPECT_EQ(Visible(ReadBytes(out)), Visible(c.file)) << c.why;
+        if (c.options != Options::None) {
+            EXPECT_EQ(options.NotValidUtf8, c.notValid) << c.why;
+        }
     }
     DataFile output{};
     output.FileName = out.c_str();
-    EXPECT_EQ(M().TranslateUnixFile(nullptr, nullptr, nullptr, nullptr, &output, nullptr), ResultFailed);
+    UnixTextOptions options{UnixEncoding::Utf8, -1};
+    EXPECT_EQ(M().TranslateUnixFile(nullptr, nullptr, nullptr, nullptr, &output, nullptr, &options), ResultFailed);
+    EXPECT_EQ(options.NotValidUtf8, 0) << "a failed call found nothing";
 }
 
 // Natively the dialogs are console forms; an empty list of answers ends at
