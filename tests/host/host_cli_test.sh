@@ -16,6 +16,10 @@ if $wine; then plugin_name=tidewick.dll; else plugin_name=libtidewick.so; fi
 # Who the module's messages name: the DLL's message boxes carry its file
 # name; the native module's console messages name the command.
 if $wine; then module_says=tidewick.dll; else module_says=tidewick; fi
+# Natively the locale decides whether the Unix rules count UTF-8 cells or
+# bytes: the cases count bytes unless they say otherwise. (Under Wine the
+# emulator script sets the locale its code pages need.)
+$wine || export LC_ALL=C
 
 # --- helpers; every case runs in its own directory $dir ---------------------
 
@@ -253,6 +257,8 @@ case_usage_errors() {
   usage_error "option '--left-margin' does not apply to 'Tabs to Spaces'" run 6 "$dir/in.txt" --left-margin=3
   usage_error "option '--show' does not apply to 'run'" run 1 "$dir/in.txt" --show
   usage_error "invalid value 'middle' for '--align': left, right or center" run 1 "$dir/in.txt" --align middle
+  usage_error "invalid value 'utf8' for '--encoding': utf-8 or bytes; did you mean 'utf-8'?" run 2 "$dir/in.txt" --encoding utf8
+  usage_error "option '--encoding' does not apply to 'list'" list --encoding=bytes
   usage_error "options '--hanging-indent' and '--no-hanging-indent' exclude each other" \
     run 1 "$dir/in.txt" --hanging-indent 3 --no-hanging-indent
   out_is ''
@@ -351,6 +357,73 @@ case_unix_rules_reflow_a_reply() {
   stdin=$dir/tabs.txt tw run tabs-to-spaces --number 4
   status_is 0
   out_is '    x   y\n'
+}
+
+# How the Unix rules count columns: the locale's character set, or
+# --encoding; bytes under --crlf, for CR LF input, or with another locale.
+case_utf8_mode_follows_the_locale_and_the_option() {
+  settings 'RightMargin=14\r\n'
+  printf 'Za\305\274\303\263\305\202\304\207 g\304\231\305\233l\304\205 ja\305\272\305\204\n' >"$dir/pl.txt"
+  local cells='Za\305\274\303\263\305\202\304\207 g\304\231\305\233l\304\205\nja\305\272\305\204\n'
+  local bytes='Za\305\274\303\263\305\202\304\207\ng\304\231\305\233l\304\205\nja\305\272\305\204\n'
+  local locale option expected
+  while read -r locale option expected; do
+    [[ $option == - ]] && option=
+    LC_ALL=$locale tw run left-align "$dir/pl.txt" $option
+    status_is 0
+    err_empty
+    out_is "${!expected}"
+  done <<'ROWS'
+C.UTF-8 - cells
+C - bytes
+POSIX - bytes
+C.UTF-8 --encoding=bytes bytes
+C --encoding=utf-8 cells
+ROWS
+  # LANG alone counts, as the C library reads the locale.
+  LC_ALL= LC_CTYPE= LANG=C.UTF-8 tw run left-align "$dir/pl.txt"
+  out_is "$cells"
+  # CR LF input keeps the mail program's rules and bytes; --encoding=utf-8 says it does not apply.
+  printf 'Za\305\274\303\263\305\202\304\207 g\304\231\305\233\r\n' >"$dir/pl-crlf.txt"
+  LC_ALL=C.UTF-8 tw run left-align "$dir/pl-crlf.txt"
+  status_is 0
+  err_empty
+  out_is 'Za\305\274\303\263\305\202\304\207 \r\ng\304\231\305\233\r\n'
+  LC_ALL=C.UTF-8 tw run left-align "$dir/pl-crlf.txt" --encoding=utf-8
+  err_has "tidewick: warning: --encoding=utf-8 does not apply: the mail program's rules count bytes (the input holds CR bytes)"
+  LC_ALL=C.UTF-8 tw run left-align "$dir/pl.txt" --crlf --encoding=utf-8
+  status_is 0
+  err_has "(--crlf)"
+  out_is 'Za\305\274\303\263\305\202\304\207 \r\ng\304\231\305\233l\304\205 \r\nja\305\272\305\204\r\n'
+}
+
+case_utf8_mode_bullets_code_pages_and_invalid_bytes() {
+  printf 'a\nb\n' >"$dir/ab.txt"
+  LC_ALL=C.UTF-8 tw run insert-bullets "$dir/ab.txt"
+  status_is 0
+  out_is '\342\200\242   a\n\342\200\242   b\n'
+  printf 'caf\202 \311\315\273\n' >"$dir/dos.txt"
+  LC_ALL=C.UTF-8 tw run oem-to-ansi "$dir/dos.txt"
+  status_is 0
+  err_empty
+  out_is 'caf\303\251 \342\225\224\342\225\220\342\225\227\n'
+  printf 'caf\303\251 \342\200\234ok\342\200\235 \342\202\254\n' >"$dir/utf8.txt"
+  LC_ALL=C.UTF-8 tw run ansi-to-oem "$dir/utf8.txt"
+  status_is 0
+  err_empty
+  out_is 'caf\202 "ok" ?\n'
+  # Not UTF-8: said once, each byte kept (or '?' in code page 437).
+  printf 'caf\351 na\357ve \351t\351\n' >"$dir/latin1.txt"
+  LC_ALL=C.UTF-8 tw run trim-trailing-spaces "$dir/latin1.txt"
+  status_is 0
+  out_is 'caf\351 na\357ve \351t\351\n'
+  err_has "tidewick: warning: $dir/latin1.txt: not valid UTF-8; each byte that is not counts one column and is kept as it is"
+  [[ $(wc -l <"$dir/err") == 1 ]] || fail "more than one message: $(<"$dir/err")"
+  stdin=$dir/latin1.txt LC_ALL=C.UTF-8 tw run ansi-to-oem
+  out_is 'caf? na?ve ?t?\n'
+  err_has "tidewick: warning: standard input: not valid UTF-8; each byte that is not became '?'"
+  LC_ALL=C tw run trim-trailing-spaces "$dir/latin1.txt"
+  err_empty
 }
 
 case_unreadable_input_names_the_reason() {
@@ -833,6 +906,8 @@ if ! $wine; then
     concurrent_saves_keep_every_key
     console_forms_ask_on_the_terminal
     unix_rules_reflow_a_reply
+    utf8_mode_follows_the_locale_and_the_option
+    utf8_mode_bullets_code_pages_and_invalid_bytes
     long_values_are_refused_without_waiting
     dialog_without_terminal_or_answers_is_cancelled
   )
