@@ -212,3 +212,34 @@ if [[ $wine == 1 ]]; then
   done
   stop_wine "$name"
 fi
+
+# The UTF-8 mode of the Unix rules against the bytes on the same LF text: the
+# module alone (its driver from input file to output file) and the native
+# host (whole process). ASCII prose should cost what the bytes cost (the fast
+# path); UTF-8 prose (German, Polish, French and Japanese paragraphs) at most
+# 1.5 times.
+"$bin/tidewick-corpus" prose "${sizes[0]##*:}" 3 "$work/u-prose.txt"
+tr -d '\r\200-\377' <"$work/u-prose.txt" >"$work/u-ascii.txt"
+"$bin/tidewick-corpus" utf8 "${sizes[0]##*:}" 3 "$work/u-utf8.txt"
+tr -d '\r' <"$work/u-utf8.txt" >"$work/u-utf8-lf.txt"
+median() { tr ' ' '\n' | sed '/^$/d' | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+echo
+echo "### UTF-8 mode, Unix rules, LF text of ${sizes[0]##*:} MiB"
+echo
+echo "| Text | Translator | module bytes s | module UTF-8 s | × | host bytes s | host UTF-8 s | × |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|"
+for text in ascii utf8-lf; do
+  for id in 2 3 6; do
+    mb="" mu="" hb="" hu="" answer=""
+    [[ $id == 6 ]] && answer=--number=4
+    for ((r = 1; r <= reps; r++)); do
+      mb+=" $(wall "$bin/tidewick-translate-run" --unix=bytes "$id" 4 "$work/u-$text.txt" "$work/out")"
+      mu+=" $(wall "$bin/tidewick-translate-run" --unix=utf-8 "$id" 4 "$work/u-$text.txt" "$work/out")"
+      hb+=" $(wall "$bin/tidewick" --config-dir "$work/config" run --encoding=bytes $answer "$id" "$work/u-$text.txt" "$work/out")"
+      hu+=" $(wall "$bin/tidewick" --config-dir "$work/config" run --encoding=utf-8 $answer "$id" "$work/u-$text.txt" "$work/out")"
+    done
+    printf '%s %s %s %s %s %s\n' "$text" "${names[$id]// /_}" "$(median <<<"$mb")" "$(median <<<"$mu")" \
+      "$(median <<<"$hb")" "$(median <<<"$hu")" |
+      awk '{ gsub("_", " ", $2); printf "| %s | %s | %s | %s | %.2f | %s | %s | %.2f |\n", ($1 == "ascii" ? "ASCII prose" : "UTF-8 prose"), $2, $3, $4, ($3 > 0 ? $4 / $3 : 0), $5, $6, ($5 > 0 ? $6 / $5 : 0) }'
+  done
+done
