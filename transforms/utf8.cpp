@@ -96,15 +96,28 @@ bool IsAscii(std::string_view text) {
 }
 
 bool IsValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    const auto continues = [&](std::size_t at) { return at < n && (p[at] & 0xC0) == 0x80; };
     std::size_t i = 0;
-    while (i < text.size()) {
-        if (i + 8 <= text.size() && AsciiWord(text.data() + i)) {
+    while (i < n) {
+        if (i + 8 <= n && AsciiWord(text.data() + i)) {
             i += 8;
             continue;
         }
-        const Utf8Char c = DecodeUtf8(text.substr(i));
-        if (!c.Valid) return false;
-        i += c.Size;
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+        } else if (lead >= 0xC2 && lead <= 0xDF && continues(i + 1)) {
+            i += 2;
+        } else if (((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) && continues(i + 1) &&
+                   continues(i + 2)) {
+            i += 3;
+        } else {
+            const Utf8Char c = DecodeUtf8(text.substr(i));
+            if (!c.Valid) return false;
+            i += c.Size;
+        }
     }
     return true;
 }

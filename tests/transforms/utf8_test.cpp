@@ -134,22 +134,30 @@ TEST(Utf8, FitsTheLongestStartAtMostTheWidth) {
 }
 
 // The fast paths give what one character at a time gives, on random mixes
-// of every kind of byte that matters.
+// of every kind of byte that matters: the cells, the fit and the validity.
 TEST(Utf8, CellsAreTheSumOfTheCharacters) {
+    // Well-formed pieces first, then the rest.
     static const std::string_view kPieces[] = {"a", " ", "\xC3\xA9", "\xCC\x81", "\xE6\xBC\xA2", "\xF0\x9F\x98\x80",
-                                               "\xA9", "\xC3", "\xC1", "\xE2\x80\x94", "\xFF", "\xC5\xBC", "bcdefgh"};
+                                               "\xE2\x80\x94", "\xC5\xBC", "bcdefgh", "\xEF\xBC\xA1",
+                                               "\xA9", "\xC3", "\xC1", "\xFF", "\xED\xA0\x80", "\xE0\x80\xAF",
+                                               "\xF4\x90\x80\x80"};
+    constexpr std::size_t kWellFormed = 10;
     std::mt19937 rng(17);
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         const std::size_t count = rng() % 40;
-        for (std::size_t i = 0; i < count; ++i) text += kPieces[rng() % std::size(kPieces)];
+        const std::size_t choices = round % 2 == 0 ? kWellFormed : std::size(kPieces);
+        for (std::size_t i = 0; i < count; ++i) text += kPieces[rng() % choices];
         std::int64_t cells = 0;
+        bool valid = true;
         for (std::string_view rest = text; !rest.empty();) {
             const Utf8Char c = DecodeUtf8(rest);
             cells += c.Valid ? CellWidth(c.Point) : 1;
+            valid = valid && c.Valid;
             rest.remove_prefix(c.Size);
         }
         ASSERT_EQ(Utf8Cells(text), cells) << Visible(text);
+        ASSERT_EQ(IsValidUtf8(text), valid) << Visible(text);
         const auto width = static_cast<std::int64_t>(rng() % 50);
         const Utf8Span fit = Utf8Fit(text, width);
         ASSERT_LE(fit.Cells, width) << Visible(text);
