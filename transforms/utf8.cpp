@@ -36,8 +36,14 @@ int SimpleBlockCells(const unsigned char* p) {
     const auto ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(overlong, below)));
     const auto leads = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lead, below)));
     if (ok != 0xFFFF || (leads & 0x8000) != 0) return -1;
-    const auto follows = static_cast<unsigned>(_mm_movemask_epi8(cont)) & (leads << 1);
-    return 16 - __builtin_popcount(follows);
+    // Counted by halves, quarters and so on: a popcount instruction is not
+    // in every x86-64, and the library's stands out in a profile.
+    unsigned follows = static_cast<unsigned>(_mm_movemask_epi8(cont)) & (leads << 1) & 0xFFFF;
+    follows = (follows & 0x5555) + ((follows >> 1) & 0x5555);
+    follows = (follows & 0x3333) + ((follows >> 2) & 0x3333);
+    follows = (follows & 0x0F0F) + ((follows >> 4) & 0x0F0F);
+    follows = (follows & 0x00FF) + (follows >> 8);
+    return 16 - static_cast<int>(follows);
 }
 #endif
 
