@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,8 +29,9 @@ Data Read(const std::string& path) {
     Data data;
     std::string line;
     std::getline(file, line);
-    std::smatch m;
-    if (std::regex_search(line, m, std::regex(R"(-(\d+\.\d+\.\d+)\.txt)"))) data.version = m[1];
+    // "# EastAsianWidth-15.0.0.txt": the version between the last '-' and ".txt".
+    const std::size_t dash = line.rfind('-'), txt = line.rfind(".txt");
+    if (dash != std::string::npos && txt != std::string::npos && txt > dash) data.version = line.substr(dash + 1, txt - dash - 1);
     while (std::getline(file, line)) {
         line = line.substr(0, line.find('#'));
         const std::size_t semicolon = line.find(';');
