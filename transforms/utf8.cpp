@@ -19,13 +19,24 @@ inline int Width(char32_t cp) {
 }
 
 #if defined(__SSE2__)
-// How wide the sixteen bytes at p stand, in cells, when each is ASCII, a
-// continuation byte or the lead of a character below U+0300, all of which
-// are one cell wide (cell_widths.inc holds no other width below U+0300),
-// and the last is no lead: then a character is each byte but the
-// continuations that follow a lead, a stray continuation being a byte of its
-// own. -1 otherwise.
-int SimpleBlockCells(const unsigned char* p) {
+// Bits set in x (sixteen at most), counted by halves, quarters and so on: a
+// popcount instruction is not in every x86-64, and the library's stands out
+// in a profile.
+int Ones16(unsigned x) {
+    x = (x & 0x5555) + ((x >> 1) & 0x5555);
+    x = (x & 0x3333) + ((x >> 2) & 0x3333);
+    x = (x & 0x0F0F) + ((x >> 4) & 0x0F0F);
+    return static_cast<int>((x & 0x00FF) + (x >> 8));
+}
+
+// The longest start of the sixteen bytes at p made of ASCII, continuation
+// bytes and leads of characters below U+0300, all of which are one cell wide
+// (cell_widths.inc holds no other width below U+0300), that ends with no
+// such lead; and its cells: a character is each byte but the continuations
+// that follow a lead, a stray continuation being a byte of its own. The
+// byte after the start is a lead of another kind or an invalid byte, never
+// a continuation, so the start is whole characters.
+Utf8Span LatinBlock(const unsigned char* p) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(0xCB))), x);  // <= 0xCB
     const __m128i overlong = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC0))),
@@ -35,15 +46,13 @@ int SimpleBlockCells(const unsigned char* p) {
                                         _mm_set1_epi8(static_cast<char>(0x80)));
     const auto ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(overlong, below)));
     const auto leads = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lead, below)));
-    if (ok != 0xFFFF || (leads & 0x8000) != 0) return -1;
-    // Counted by halves, quarters and so on: a popcount instruction is not
-    // in every x86-64, and the library's stands out in a profile.
-    unsigned follows = static_cast<unsigned>(_mm_movemask_epi8(cont)) & (leads << 1) & 0xFFFF;
-    follows = (follows & 0x5555) + ((follows >> 1) & 0x5555);
-    follows = (follows & 0x3333) + ((follows >> 2) & 0x3333);
-    follows = (follows & 0x0F0F) + ((follows >> 4) & 0x0F0F);
-    follows = (follows & 0x00FF) + (follows >> 8);
-    return 16 - static_cast<int>(follows);
+    // The first byte that is not ok; a block that ends in a lead stops
+    // before it.
+    unsigned bytes = static_cast<unsigned>(__builtin_ctz(~ok | 0x10000u));
+    if (bytes == 16 && (leads & 0x8000) != 0) bytes = 15;
+    const unsigned inside = (1u << bytes) - 1;
+    const unsigned follows = static_cast<unsigned>(_mm_movemask_epi8(cont)) & (leads << 1) & inside;
+    return {bytes, static_cast<std::int64_t>(bytes) - Ones16(follows)};
 }
 #endif
 
@@ -145,13 +154,12 @@ Utf8Span Utf8Fit(std::string_view text, std::int64_t width) {
 #if defined(__SSE2__)
         // Latin text sixteen bytes at a time while they fit whole.
         if (lead < 0xCC && i >= nextBlock && i + 16 <= n && cells + 16 <= width) {
-            const int block = SimpleBlockCells(p + i);
-            if (block >= 0) {
-                i += 16;
-                cells += block;
-                continue;
-            }
-            nextBlock = i + 8;
+            const Utf8Span block = LatinBlock(p + i);
+            i += block.Bytes;
+            cells += block.Cells;
+            // A block that stops at once is tried again a few bytes on.
+            if (block.Bytes == 0) nextBlock = i + 8;
+            if (block.Bytes > 0) continue;
         }
 #endif
         if (lead < 0x80) {
