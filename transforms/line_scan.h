@@ -121,12 +121,51 @@ private:
     char after_;
 };
 
+// Whether the two bytes at p are a CR and an LF: one load and compare, the
+// bytes read little-endian as on every target this builds for.
+inline bool IsCrLf(const char* p) {
+    std::uint16_t pair;
+    std::memcpy(&pair, p, 2);
+    return pair == ('\n' << 8 | '\r');
+}
+
+// Where a line ends: each LF, and each CR that no LF follows (a CR LF pair
+// ends its line at its LF).
+inline unsigned LineEnds(const ByteBlock& b) {
+    const unsigned lf = b.Of('\n');
+    return lf | (b.Of('\r') & ~ByteBlock::Followed(lf, b.After() == '\n'));
+}
+
 // Where a CR stands that no LF follows, or an LF that no CR precedes: the
 // places where a walk that leaves a text's CR LF pairs as they are has work.
 inline unsigned LoneLineEnds(const ByteBlock& b) {
     const unsigned cr = b.Of('\r');
     const unsigned lf = b.Of('\n');
     return (cr & ~ByteBlock::Followed(lf, b.After() == '\n')) | (lf & ~ByteBlock::Preceded(cr, b.Before() == '\r'));
+}
+
+// block(i, mask), in order, for each sixteen bytes of text from i on in
+// which marks(ByteBlock) marks any byte, with bit k of mask for byte i + k:
+// for a walk that has work to do once a block, not only once a mark. The
+// bytes before the text read as an LF (the text starts a line), those after
+// it as NULs that no mask reports.
+template <typename Marks, typename Block>
+void ForEachMarkedBlock(std::string_view text, Marks marks, Block block) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    char before = '\n';
+    for (; i + 16 <= n; i += 16) {
+        const unsigned mask = marks(ByteBlock(p + i, before, i + 16 < n ? p[i + 16] : '\0'));
+        if (mask != 0) block(i, mask);
+        before = p[i + 15];
+    }
+    if (i < n) {
+        char last[16] = {};
+        std::memcpy(last, p + i, n - i);
+        const unsigned mask = marks(ByteBlock(last, before, '\0')) & ((1u << (n - i)) - 1);
+        if (mask != 0) block(i, mask);
+    }
 }
 
 // f(i), in order, for each index i of text that marks(block) marks: marks
@@ -136,22 +175,9 @@ inline unsigned LoneLineEnds(const ByteBlock& b) {
 //   ForEachMarked("a\tb\t", [](const ByteBlock& b) { return b.Of('\t'); }, f) -> f(1), f(3)
 template <typename Marks, typename F>
 void ForEachMarked(std::string_view text, Marks marks, F f) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    const auto report = [&](std::size_t i, unsigned mask) {
+    ForEachMarkedBlock(text, marks, [&](std::size_t i, unsigned mask) {
         for (; mask != 0; mask &= mask - 1) f(i + static_cast<std::size_t>(__builtin_ctz(mask)));
-    };
-    std::size_t i = 0;
-    char before = '\n';
-    for (; i + 16 <= n; i += 16) {
-        report(i, marks(ByteBlock(p + i, before, i + 16 < n ? p[i + 16] : '\0')));
-        before = p[i + 15];
-    }
-    if (i < n) {
-        char last[16] = {};
-        std::memcpy(last, p + i, n - i);
-        report(i, marks(ByteBlock(last, before, '\0')) & ((1u << (n - i)) - 1));
-    }
+    });
 }
 
 // f(i) for each index i of text whose byte is one of Bytes, a CR or an LF,

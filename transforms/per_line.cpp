@@ -16,25 +16,21 @@ class LineLabel {
 public:
     explicit LineLabel(std::int64_t number) { Set(number); }
 
-    static constexpr bool kChanges = true;
-
     std::string_view Text() const { return std::string_view(text_ + first_, kEnd - first_); }
 
     void Next() {
-        ++number_;
-        if (number_ <= 0) {
+        if (++number_ <= 0) {  // counting down in the digits is left to Set
             Set(number_);
             return;
         }
-        for (std::size_t i = kEnd - 3;; --i) {
-            if (text_[i] != '9') {
-                ++text_[i];
-                return;
-            }
-            text_[i] = '0';
-            if (i == first_) break;
+        char* digit = text_ + kEnd - 3;
+        while (*digit == '9') *digit-- = '0';
+        if (digit < text_ + first_) {  // 9 -> 10, 99 -> 100, ...
+            *digit = '1';
+            --first_;
+        } else {
+            ++*digit;
         }
-        text_[--first_] = '1';
     }
 
 private:
@@ -44,6 +40,7 @@ private:
         const auto r = std::to_chars(digits, digits + sizeof digits, number);
         const auto n = static_cast<std::size_t>(r.ptr - digits);
         first_ = kEnd - 2 - n;
+        std::memset(text_, 0, first_);  // the carry stops before the digits
         std::memcpy(text_ + first_, digits, n);
         text_[kEnd - 2] = '.';
         text_[kEnd - 1] = ' ';
@@ -51,7 +48,7 @@ private:
 
     std::int64_t number_ = 0;
     static constexpr std::size_t kEnd = 26;  // room for every int64 and ". "
-    char text_[kEnd + 16] = {};              // and 16 bytes that may be read from Text()
+    char text_[kEnd + 32] = {};              // and 32 bytes that may be read from Text()
     std::size_t first_ = 0;
 };
 

@@ -55,22 +55,6 @@ public:
     // nothing to search.
     void PutPlain(std::string_view bytes) { PutRaw(bytes.data(), bytes.size()); }
 
-    // first, then second, both of which the caller knows to hold no LF: a
-    // line and what follows it. Where each is at most 16 bytes and 16 bytes
-    // may be read from the start of each (wide16), the pair costs two fixed
-    // copies into the buffer, the bytes after them to be overwritten.
-    void PutPlainPair(std::string_view first, std::string_view second, bool wide16) {
-        if (wide16 && first.size() <= 16 && second.size() <= 16 && capacity_ - used_ >= 32) {
-            char* to = buffer_.get() + used_;
-            std::memcpy(to, first.data(), 16);
-            std::memcpy(to + first.size(), second.data(), 16);
-            used_ += first.size() + second.size();
-            return;
-        }
-        PutRaw(first.data(), first.size());
-        PutRaw(second.data(), second.size());
-    }
-
     // n bytes equal to c (no LF); nothing when n <= 0. A count beyond what a
     // result held in memory could reach throws std::bad_alloc, as building
     // that result would.
@@ -98,6 +82,13 @@ protected:
     virtual void Drain(std::string_view bytes) = 0;
 
 private:
+    friend class SinkWriter;
+    // The free part of the buffer, and the place up to which a SinkWriter
+    // has filled it.
+    char* FreeStart() { return buffer_.get() + used_; }
+    char* FreeEnd() { return buffer_.get() + capacity_; }
+    void FilledTo(const char* to) { used_ = static_cast<std::size_t>(to - buffer_.get()); }
+
     void PutRaw(const char* p, std::size_t n) {
         // A short line's bytes are copied here, where a library call would
         // cost more than they do: two copies that may overlap cover 4 to 16.
@@ -134,6 +125,75 @@ private:
     bool lfAsCrLf_;
 };
 
+// Puts pieces without LF into a sink's buffer through a write position of
+// its own, which a loop that puts many short pieces keeps in a register: the
+// sink's position, a member, is reloaded after every store through a char
+// pointer. Nothing else may be put into the sink until Close().
+//   SinkWriter w(out); w.Put(p, 3, true); w.Put(' '); w.Close();
+class SinkWriter {
+public:
+    explicit SinkWriter(TextSink& out) : out_(out) { Open(); }
+    SinkWriter(const SinkWriter&) = delete;
+    SinkWriter& operator=(const SinkWriter&) = delete;
+
+    // The n bytes at p; with wide16, 16 bytes may be read from p, and a
+    // piece of at most 16 costs one fixed copy, the bytes after it to be
+    // overwritten.
+    void Put(const char* p, std::size_t n, bool wide16) {
+        if (wide16 && n <= 16 && HasRoom(16)) {
+            PutUpTo16(p, n);
+        } else if (HasRoom(n)) {
+            std::memcpy(to_, p, n);
+            to_ += n;
+        } else {
+            PutSlow(p, n);
+        }
+    }
+
+    // Whether n more bytes fit before the buffer is full.
+    bool HasRoom(std::size_t n) const { return static_cast<std::size_t>(end_ - to_) >= n; }
+
+    // The n bytes at p, n at most 16 (32), of which 16 (32) may be read,
+    // with room for 16 (32) (HasRoom): fixed copies, the bytes after them to
+    // be overwritten.
+    void PutUpTo16(const char* p, std::size_t n) {
+        std::memcpy(to_, p, 16);
+        to_ += n;
+    }
+    void PutUpTo32(const char* p, std::size_t n) {
+        std::memcpy(to_, p, 16);
+        std::memcpy(to_ + 16, p + 16, 16);
+        to_ += n;
+    }
+
+    void Put(char c) {
+        if (to_ == end_) {
+            PutSlow(&c, 1);
+            return;
+        }
+        *to_++ = c;
+    }
+
+    // Hands the sink back, what was put in it, so that it may be put into
+    // directly; Open() takes it up again.
+    void Close() { out_.FilledTo(to_); }
+    void Open() {
+        to_ = out_.FreeStart();
+        end_ = out_.FreeEnd();
+    }
+
+private:
+    void PutSlow(const char* p, std::size_t n) {
+        Close();
+        out_.PutPlain(std::string_view(p, n));
+        Open();
+    }
+
+    TextSink& out_;
+    char* to_;
+    char* end_;
+};
+
 // n in decimal as "%d" writes it.
 inline void PutDecimal(std::int64_t n, TextSink& out) {
     char digits[24];
@@ -141,14 +201,13 @@ inline void PutDecimal(std::int64_t n, TextSink& out) {
     out.PutPlain(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
 }
 
-// A prefix that stays the same on every line, padded so that 16 bytes may
+// A prefix that stays the same on every line, padded so that 32 bytes may
 // be read from the start of its Text(), as PutPrefixedLines wants.
 class FixedPrefix {
 public:
-    explicit FixedPrefix(std::string_view text) : padded_(text.size() + 16, ' '), size_(text.size()) {
+    explicit FixedPrefix(std::string_view text) : padded_(text.size() + 32, ' '), size_(text.size()) {
         padded_.replace(0, text.size(), text);
     }
-    static constexpr bool kChanges = false;
     std::string_view Text() const { return std::string_view(padded_.data(), size_); }
     void Next() {}
 
@@ -157,55 +216,110 @@ private:
     std::size_t size_;
 };
 
+// Puts text one line end at a time (each LF, each CR that no LF follows),
+// for a translator whose common line is short: from each line end to the
+// next, where tryFast, fast(w, from, at, roomy) may put text[from, at] through w and answer
+// true, or answer false having put nothing, and then slow(from, at) puts it
+// through out itself. fast is asked only where 16 bytes may be read from
+// `from` on and from the byte after `at` on, always with the sink's buffer
+// taken up by w; roomy says that w had room for blockRoom bytes at the start
+// of the block of sixteen bytes that holds `at`, and fast must keep it true
+// only while the block's remaining lines fit. The text after the last line
+// end goes as it is.
+//   line ends of "ab\r\nc\n": fast or slow(0, 3), fast or slow(4, 5)
+template <typename Fast, typename Slow>
+__attribute__((always_inline)) inline void PutByLineEnds(std::string_view text, TextSink& out, bool tryFast,
+                                                          std::size_t blockRoom, Fast fast, Slow slow) {
+    const auto marks = [](const ByteBlock& b) { return LineEnds(b); };
+    const std::size_t n = text.size();
+    // Up to the last LF 16 bytes before the end, every line may be read 16
+    // bytes wide and has 16 bytes after it.
+    const std::size_t lastLf = n < 17 ? std::string_view::npos : text.rfind('\n', n - 17);
+    const std::size_t wide = lastLf == std::string_view::npos || !tryFast ? 0 : lastLf + 1;
+    std::size_t from = 0;  // the text before it is put
+    SinkWriter w(out);
+    // Inlined by force, as fast must be: out of line, the write position
+    // lives in memory.
+    ForEachMarkedBlock(text.substr(0, wide), marks, [&](std::size_t i, unsigned mask) __attribute__((always_inline)) {
+        bool roomy = w.HasRoom(blockRoom);
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t at = i + static_cast<unsigned>(__builtin_ctz(mask));
+            if (!fast(w, from, at, roomy)) {
+                w.Close();
+                slow(from, at);
+                w.Open();
+                roomy = w.HasRoom(blockRoom);
+            }
+            from = at + 1;
+        }
+    });
+    w.Close();
+    ForEachMarked(text.substr(wide), marks, [&](std::size_t at) {
+        slow(from, wide + at);
+        from = wide + at + 1;
+    });
+    out.PutPlain(text.substr(from));
+}
+
 // Puts text with every CR deleted and each LF put as Put('\n') puts it,
 // with prefix.Text() before the first line and, after each LF,
-// prefix.Next() and then prefix.Text() (16 bytes of which, from its start,
-// must be readable; Prefix::kChanges false says that Next() changes
-// nothing). When the sink writes LF as CR LF, a line goes with its
-// own CR LF, and with the prefix after it, in one step.
+// prefix.Next() and then prefix.Text(), 32 bytes of which, from its start,
+// must be readable; a prefix whose first Text() is at most 32 bytes must
+// stay so. When the sink writes LF as CR LF, a line goes with its own
+// CR LF, and with the prefix after it, in one step.
 //   "a\r\nb\rc", prefix "> " -> "> a", LF, "> bc"
 template <typename Prefix>
 void PutPrefixedLines(std::string_view text, TextSink& out, Prefix& prefix) {
     out.PutPlain(prefix.Text());
-    const auto nextLine = [&] {
-        prefix.Next();
-        return prefix.Text();
-    };
     if (!out.LfAsCrLf()) {
         ForEachCrFreePiece(
             text, [&](std::string_view run) { out.PutPlain(run); },
             [&] {
                 out.Put('\n');
-                out.PutPlain(nextLine());
+                prefix.Next();
+                out.PutPlain(prefix.Text());
             });
         return;
     }
-    const auto marks = [](const ByteBlock& b) {
-        const unsigned lf = b.Of('\n');
-        return lf | (b.Of('\r') & ~ByteBlock::Followed(lf, b.After() == '\n'));
-    };
-    // Views made here, unchecked, and a prefix that never changes read
-    // once: this runs once a line.
     const char* p = text.data();
-    const std::size_t n = text.size();
-    std::string_view next = prefix.Text();
-    std::size_t from = 0;  // the text before it is put
-    ForEachMarked(text, marks, [&](std::size_t at) {
-        if (p[at] == '\r') {  // a lone CR goes
+    // The text from `from` up to and including the line end at `at`: a lone
+    // CR goes, a lone LF gains its CR, and a line's CR LF is followed by the
+    // next prefix.
+    const auto putLine = [&out, &prefix, p](std::size_t from, std::size_t at) {
+        if (p[at] == '\r') {
             out.PutPlain(std::string_view(p + from, at - from));
-            from = at + 1;
             return;
         }
-        if (at == 0 || p[at - 1] != '\r') {  // a lone LF gains its CR
+        if (at == from || p[at - 1] != '\r') {
             out.PutPlain(std::string_view(p + from, at - from));
             out.PutPlain("\r");
             from = at;
         }
-        if constexpr (Prefix::kChanges) next = nextLine();
-        out.PutPlainPair(std::string_view(p + from, at + 1 - from), next, from + 16 <= n);
-        from = at + 1;
-    });
-    out.PutPlain(text.substr(from));
+        prefix.Next();
+        out.PutPlain(std::string_view(p + from, at + 1 - from));
+        out.PutPlain(prefix.Text());
+    };
+    // The common line, at most 16 bytes with its CR LF, and a prefix of at
+    // most 32 go in fixed copies.
+    constexpr std::size_t kMaxPrefix = 32;
+    constexpr std::size_t kBlockRoom = 16 * (16 + kMaxPrefix);
+    const auto fastLine = [&](SinkWriter& w, std::size_t from, std::size_t at, bool& roomy)
+                              __attribute__((always_inline)) {
+        const std::size_t size = at + 1 - from;
+        if (size < 2 || !IsCrLf(p + at - 1)) return false;
+        prefix.Next();
+        const std::string_view next = prefix.Text();
+        if (roomy && size <= 16) {
+            w.PutUpTo16(p + from, size);
+            w.PutUpTo32(next.data(), next.size());
+        } else {
+            w.Put(p + from, size, false);
+            w.Put(next.data(), next.size(), true);
+            roomy = w.HasRoom(kBlockRoom);
+        }
+        return true;
+    };
+    PutByLineEnds(text, out, prefix.Text().size() <= kMaxPrefix, kBlockRoom, fastLine, putLine);
 }
 
 // The piece of text up to and including a CR LF pair, or up to the end,

@@ -143,24 +143,43 @@ void RemoveIndentsLineByLine(std::string_view text, std::int32_t n, TextSink& ou
 }  // namespace
 
 void FillParagraph(std::string_view text, TextSink& out) {
-    // An LF goes once the byte after it is known: it vanishes when a space
-    // stands on either side of it, otherwise it becomes a space.
-    bool afterSpace = false;
-    bool lfWaiting = false;
-    ForEachCrFreePiece(
-        text,
-        [&](std::string_view run) {
-            if (lfWaiting && run.front() != ' ') out.PutPlain(" ");
-            lfWaiting = false;
-            out.PutPlain(run);
-            afterSpace = run.back() == ' ';
-        },
-        [&] {
-            if (lfWaiting) out.PutPlain(" ");
-            lfWaiting = !afterSpace;
-            afterSpace = false;
-        });
-    if (lfWaiting) out.PutPlain(" ");
+    // The text without its CRs, each LF deleted where a space stands on
+    // either side of it (CRs aside) and a space otherwise.
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    const auto putLine = [&out, p, n](std::size_t from, std::size_t at) {
+        if (p[at] == '\r') {
+            out.PutPlain(std::string_view(p + from, at - from));
+            return;
+        }
+        std::size_t before = at;
+        while (before > from && p[before - 1] == '\r') --before;
+        out.PutPlain(std::string_view(p + from, before - from));
+        // A run of CRs before `from` was put already; the bytes beside the
+        // LF are looked for across it.
+        while (before > 0 && p[before - 1] == '\r') --before;
+        std::size_t after = at + 1;
+        while (after < n && p[after] == '\r') ++after;
+        if (!(before > 0 && p[before - 1] == ' ') && !(after < n && p[after] == ' ')) out.PutPlain(" ");
+    };
+    // The common line, at most 16 bytes before its CR LF and no CR after
+    // it, goes in a fixed copy. A CR before the pair would have been a line
+    // end of its own: p[at - 2] is the line's last byte.
+    constexpr std::size_t kBlockRoom = 16 * 17;
+    const auto fastLine = [p](SinkWriter& w, std::size_t from, std::size_t at, bool& roomy)
+                              __attribute__((always_inline)) {
+        const std::size_t size = at + 1 - from;
+        if (size < 3 || !IsCrLf(p + at - 1) || p[at + 1] == '\r') return false;
+        if (roomy && size <= 18) {
+            w.PutUpTo16(p + from, size - 2);
+        } else {
+            w.Put(p + from, size - 2, false);
+            roomy = w.HasRoom(kBlockRoom);
+        }
+        if (p[at - 2] != ' ' && p[at + 1] != ' ') w.Put(' ');
+        return true;
+    };
+    PutByLineEnds(text, out, true, kBlockRoom, fastLine, putLine);
 }
 
 void TabsToSpaces(std::string_view text, std::int32_t n, TextSink& out) {

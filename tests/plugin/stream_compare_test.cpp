@@ -72,5 +72,31 @@ TEST(StreamOperation, PutsNothingForAnOperationWithoutATransform) {
     }
 }
 
+// Add Indents, Insert Bullets, Number Lines and Fill Paragraph put short
+// lines in fixed copies once the buffer has room for a whole block's lines:
+// long texts through buffers near that size, so that those copies meet full
+// buffers too, with prefixes on both sides of their fixed size and numbers
+// that change their count of digits.
+TEST(StreamOperation, GivesTheBytesOfTheReferenceThroughRoomyBuffers) {
+    std::mt19937 rng(20261213);
+    const CodePageConversion& codePages = Cp437Cp1252Conversion();
+    const Margins m{0, 78, 0, false};
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        while (text.size() < 3000) text += RandomText(rng);
+        for (const std::int32_t operation : {5, 11, 13, 14}) {
+            const std::size_t capacity = 200 + rng() % 1800;
+            const std::int32_t number = operation == 14 ? Between(rng, -150, 150) : Between(rng, -1, 40);
+            StringSink sink(capacity, true);
+            ASSERT_TRUE(StreamOperation(operation, text, m, number, codePages, sink));
+            const std::string expected =
+                reference::ReplaceAll(*reference::Operation(operation, text, m, number, codePages), "\n", "\r\n");
+            ASSERT_EQ(Visible(sink.Text()), Visible(expected))
+                << "operation " << operation << " on " << Visible(text) << ", N " << number << ", a buffer of "
+                << capacity;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tidewick

@@ -120,5 +120,18 @@ TEST(NumberLines, WorkedExamples) { ExpectNumberRows(kNumberExamples); }
 
 TEST(NumberLines, Edges) { ExpectNumberRows(kNumberEdges); }
 
+// The label counts up in its digits once positive: from a negative start,
+// through 0, then 9 -> 10, 99 -> 100 and 999 -> 1000, on lines short and
+// long enough for both ways of putting a line.
+TEST(NumberLines, CountsUpPastWhatANegativeStartLeft) {
+    std::string text;
+    for (int i = 0; i < 3100; ++i) text += i % 7 == 0 ? "a longer line than sixteen bytes\r\n" : "ab\r\n";
+    for (const std::int32_t start : {-1999, -99, -9}) {
+        const std::string expected = reference::NumberLines(text, start);
+        EXPECT_EQ(Numbered(text, start), expected) << start;
+        EXPECT_EQ(Numbered(text, start, true), test::AsCrLf(expected)) << "CR LF: " << start;
+    }
+}
+
 }  // namespace
 }  // namespace tidewick
