@@ -155,8 +155,9 @@ void ForEachMarkedBlock(std::string_view text, Marks marks, Block block) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     char before = '\n';
-    for (; i + 16 <= n; i += 16) {
-        const unsigned mask = marks(ByteBlock(p + i, before, i + 16 < n ? p[i + 16] : '\0'));
+    // Every block but the last has a byte after it.
+    for (; i + 16 < n; i += 16) {
+        const unsigned mask = marks(ByteBlock(p + i, before, p[i + 16]));
         if (mask != 0) block(i, mask);
         before = p[i + 15];
     }
