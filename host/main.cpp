@@ -16,6 +16,7 @@
 
 #include "host/command_line.h"
 #include "host/dialog_script.h"
+#include "host/module_files.h"
 #include "host/names.h"
 #include "host/platform.h"
 #include "host/plugin_host.h"
@@ -158,73 +159,97 @@ int ChooseTranslator(const PluginHost& host, const CommandLine& line, Translator
     return 0;
 }
 
-// The files of one run in the host's private directory.
-struct RunFiles {
-    std::unique_ptr<TempDir> Temp;
-    std::string Received;      // the input as it came
-    std::string ModuleInput;   // the input as the module reads it: Received, or a CR LF copy of it
-    std::string ModuleOutput;  // what the module writes
-    bool UnixText = false;     // the input held no CR
-    TextRules Rules = TextRules::Mail;
+// What the host learned of the input.
+struct ReceivedInput {
+    std::string Path;       // INPUT as given, "-" for standard input
+    std::string Source;     // where its bytes are: the named file itself, or the spool of what came
+    bool UnixText = false;  // it held no CR
 };
 
-// Copies the input (a file, or standard input for "-") into the private
-// directory a piece at a time, so that the host never holds more of the text
-// than the module does.
-int ReceiveInput(const std::string& inputPath, RunFiles& files) {
+// Learns whether the input holds a CR and where its first NUL is. A regular
+// named file is read through where it lies; anything else (standard input,
+// a FIFO, a device) can be read only once and is spooled into the private
+// directory, a piece at a time, so that the host never holds more of the
+// text than the module does.
+int ReceiveInput(std::unique_ptr<TempDir>& temp, ReceivedInput& input) {
     std::string reason, error;
-    std::FILE* in = OpenForReading(inputPath, reason);
-    if (in == nullptr) {
-        Say(DisplayName(inputPath, false) + ": " + reason);
-        return inputPath == "-" ? kExitHostIo : ResultFileError;
+    CopyFacts facts;
+    std::error_code ec;
+    if (input.Path != "-" && fs::is_regular_file(input.Path, ec)) {
+        if (!ScanFile(input.Path, facts, reason)) {
+            Say(input.Path + ": " + reason);
+            return ResultFileError;
+        }
+        input.Source = input.Path;
+        temp = TempDir::Create(error);
+    } else {
+        std::FILE* in = OpenForReading(input.Path, reason);
+        if (in == nullptr) {
+            Say(DisplayName(input.Path, false) + ": " + reason);
+            return input.Path == "-" ? kExitHostIo : ResultFileError;
+        }
+        temp = TempDir::Create(error);
+        input.Source = temp ? temp->AddFile("received.txt", error) : "";
+        bool readFailed = false;
+        const bool copied = !input.Source.empty() &&
+                            CopyStream(in, input.Source, LineEndChange::None, facts, readFailed, reason);
+        CloseReading(in, input.Path);
+        if (input.Source.empty()) {
+            Say(error);
+            return kExitHostIo;
+        }
+        if (!copied) {
+            Say((readFailed ? DisplayName(input.Path, false) : input.Source) + ": " + reason);
+            return readFailed && input.Path != "-" ? ResultFileError : kExitHostIo;
+        }
     }
-    files.Temp = TempDir::Create(error);
-    files.Received = files.Temp ? files.Temp->AddFile("received.txt", error) : "";
-    if (files.Received.empty()) {
-        CloseReading(in, inputPath);
+    if (!temp) {
         Say(error);
         return kExitHostIo;
     }
-    CopyFacts facts;
-    bool readFailed = false;
-    const bool copied = CopyStream(in, files.Received, LineEndChange::None, facts, readFailed, reason);
-    CloseReading(in, inputPath);
-    if (!copied) {
-        Say((readFailed ? DisplayName(inputPath, false) : files.Received) + ": " + reason);
-        return readFailed && inputPath != "-" ? ResultFileError : kExitHostIo;
-    }
     if (facts.FirstNul >= 0)
-        Warn(DisplayName(inputPath, false) + ": a NUL byte at offset " + std::to_string(facts.FirstNul) +
+        Warn(DisplayName(input.Path, false) + ": a NUL byte at offset " + std::to_string(facts.FirstNul) +
              "; the module translates only the text before it");
-    files.UnixText = !facts.HasCr;
+    input.UnixText = !facts.HasCr;
     return 0;
 }
 
-// The files the module reads and writes: a Unix text as it came, for the
-// Unix rules, or the text as the mail program would hand it over, with CR LF
-// line ends, in a file of its own that no one else can reach; and an empty
-// file for the result.
-int PrepareModuleFiles(RunFiles& files) {
-    std::string reason, error;
-    files.ModuleInput = files.Received;
-    if (files.UnixText && files.Rules == TextRules::Mail) {
-        files.ModuleInput = files.Temp->AddFile("input.txt", error);
-        std::FILE* raw = files.ModuleInput.empty() ? nullptr : OpenForReading(files.Received, error);
-        CopyFacts ignored;
-        bool readFailed = false;
-        if (raw == nullptr ||
-            !CopyStream(raw, files.ModuleInput, LineEndChange::LfToCrLf, ignored, readFailed, reason)) {
-            CloseReading(raw, files.Received);
-            Say(raw == nullptr ? error : files.ModuleInput + ": " + reason);
-            return kExitHostIo;
+// Where the module's result goes: OUTPUT or standard output, through the
+// host's drain where line ends change or the destination is written in
+// place; a named result is written beside its destination and renamed over
+// it on success.
+struct ResultRoute {
+    std::string OutputPath;  // OUTPUT as given, "-" for standard output
+    std::unique_ptr<Replacement> NewFile;
+    std::unique_ptr<ModuleOutput> Drain;
+    std::string ModulePath;  // the file the module writes
+};
+
+int RouteResult(TempDir& temp, LineEndChange change, ResultRoute& route) {
+    std::string error;
+    std::string destination = route.OutputPath;
+    if (route.OutputPath != "-") {
+        const OutputPlace place = PlaceOutput(route.OutputPath);
+        destination = place.Target;
+        if (place.How == Placement::Replace) {
+            bool refused = false;
+            route.NewFile = Replacement::Create(temp, place.Target, refused, error);
+            if (!route.NewFile && !refused) {
+                Say(route.OutputPath + ": " + error);
+                return kExitHostIo;
+            }
         }
-        CloseReading(raw, files.Received);
     }
-    files.ModuleOutput = files.Temp->AddFile("output.txt", error);
-    if (files.ModuleOutput.empty()) {
+    if (route.NewFile && change == LineEndChange::None) {
+        route.ModulePath = route.NewFile->Path();
+        return 0;
+    }
+    route.Drain = ModuleOutput::Open(temp, route.NewFile ? route.NewFile->Path() : destination, change, error);
+    if (!route.Drain) {
         Say(error);
         return kExitHostIo;
     }
+    route.ModulePath = route.Drain->Path();
     return 0;
 }
 
@@ -232,11 +257,11 @@ int PrepareModuleFiles(RunFiles& files) {
 // does; never by guessing from the text. Bytes for the mail program's rules,
 // which keep the mail program's bytes; an --encoding=utf-8 they overrule is
 // named, with why they apply.
-UnixEncoding ChooseEncoding(const CommandLine& line, const RunFiles& files) {
-    if (files.Rules != TextRules::Unix) {
+UnixEncoding ChooseEncoding(const CommandLine& line, TextRules rules, bool unixText) {
+    if (rules != TextRules::Unix) {
         if (line.Encoding == UnixEncoding::Utf8)
             Warn(std::string("--encoding=utf-8 does not apply: the mail program's rules count bytes (") +
-                 (line.Crlf ? "--crlf" : files.UnixText ? "the module has none other" : "the input holds CR bytes") +
+                 (line.Crlf ? "--crlf" : unixText ? "the module has none other" : "the input holds CR bytes") +
                  ")");
         return UnixEncoding::Bytes;
     }
@@ -255,12 +280,11 @@ std::string NotUtf8Warning(const std::string& inputPath, std::int32_t translator
 // Runs the translator through the module, its dialog answered from the
 // command line when answers were given; 0, or the module's result code.
 int Translate(PluginHost& host, const Translator& translator, const CommandLine& line, const std::string& configDir,
-              const RunFiles& files, UnixTextOptions& unixText) {
+              const std::string& input, const std::string& output, TextRules rules, UnixTextOptions& unixText) {
     std::string error;
     const std::optional<DialogScript> script = ScriptFor(translator.Id, line, configDir);
     const std::int32_t result =
-        host.Translate(translator.Id, files.ModuleInput, files.ModuleOutput, script ? &*script : nullptr, error,
-                       files.Rules, &unixText);
+        host.Translate(translator.Id, input, output, script ? &*script : nullptr, error, rules, &unixText);
     if (result == ResultOk) {
         // Only with answers does the host know what the dialog held.
         if (script && translator.Id == kReformatParagraph) {
@@ -279,27 +303,33 @@ int Translate(PluginHost& host, const Translator& translator, const CommandLine&
     return result;
 }
 
-// Copies the module's result to the output (a file, or standard output for
-// "-"), with LF line ends again for a Unix text under the mail program's
-// rules unless --crlf.
-int DeliverOutput(const RunFiles& files, const CommandLine& line) {
-    const std::string outputPath = line.Operands.size() > 2 ? line.Operands[2] : "-";
+// After the module's call: the input's feed ended, the rest of the result
+// delivered, and a named result put in place, each only when all before it
+// went well; 0, or the exit status after the message.
+int Complete(const ReceivedInput& input, std::unique_ptr<ModuleInput>& moduleInput, ResultRoute& route,
+             int translated) {
     std::string reason;
-    std::FILE* result = OpenForReading(files.ModuleOutput, reason);
-    if (result == nullptr) {
-        Say(files.ModuleOutput + ": " + reason);
+    const bool fed = moduleInput->Finish(reason);
+    const std::string fedReason = reason;
+    bool readFailed = false;
+    const bool delivered = !route.Drain || route.Drain->Finish(translated == 0 && fed, readFailed, reason);
+    if (translated != 0) return translated;
+    if (!fed) {
+        // The module read a text cut short: its result goes nowhere.
+        Say(DisplayName(input.Path, false) + ": " + fedReason);
+        return input.Source == input.Path ? ResultFileError : kExitHostIo;
+    }
+    if (!delivered) {
+        if (readFailed) {
+            Say(route.ModulePath + ": " + reason);
+            return kExitHostIo;
+        }
+        if (route.OutputPath == "-") return OutputFailed(reason);
+        Say(route.OutputPath + ": " + reason);
         return kExitHostIo;
     }
-    const LineEndChange change = files.UnixText && !line.Crlf && files.Rules == TextRules::Mail
-                                     ? LineEndChange::CrLfToLf
-                                     : LineEndChange::None;
-    CopyFacts ignored;
-    bool readFailed = false;
-    const bool written = CopyStream(result, outputPath, change, ignored, readFailed, reason);
-    CloseReading(result, files.ModuleOutput);
-    if (!written) {
-        if (!readFailed && outputPath == "-") return OutputFailed(reason);
-        Say((readFailed ? files.ModuleOutput : DisplayName(outputPath, true)) + ": " + reason);
+    if (route.NewFile && !route.NewFile->Commit(reason)) {
+        Say(route.OutputPath + ": " + reason);
         return kExitHostIo;
     }
     return 0;
@@ -309,20 +339,36 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     const std::string configDir = line.ConfigDir.value_or(DefaultConfigDir());
     PluginHost host(std::move(module), configDir);
     Translator translator{};
-    RunFiles files;
     if (const int status = ChooseTranslator(host, line, translator)) return status;
-    if (const int status = ReceiveInput(line.Operands.size() > 1 ? line.Operands[1] : "-", files)) return status;
+    std::unique_ptr<TempDir> temp;
+    ReceivedInput input;
+    input.Path = line.Operands.size() > 1 ? line.Operands[1] : "-";
+    if (const int status = ReceiveInput(temp, input)) return status;
     // A Unix text gets the native module's Unix rules; --crlf and the DLL
-    // keep the mail program's.
-    files.Rules = files.UnixText && !line.Crlf && host.HasUnixRules() ? TextRules::Unix : TextRules::Mail;
+    // keep the mail program's, its LF reaching the module as CR LF and, but
+    // for --crlf, coming back as LF.
+    const TextRules rules = input.UnixText && !line.Crlf && host.HasUnixRules() ? TextRules::Unix : TextRules::Mail;
+    const bool changed = input.UnixText && rules == TextRules::Mail;
     if (const int status = PrepareConfigDir(configDir)) return status;
     for (const std::string& warning : SettingsWarnings(translator.Id, SettingsFile(configDir))) Warn(warning);
-    UnixTextOptions unixText{ChooseEncoding(line, files), 0};
-    if (const int status = PrepareModuleFiles(files)) return status;
-    if (const int status = Translate(host, translator, line, configDir, files, unixText)) return status;
-    if (unixText.NotValidUtf8 != 0)
-        Warn(NotUtf8Warning(line.Operands.size() > 1 ? line.Operands[1] : "-", translator.Id));
-    return DeliverOutput(files, line);
+    UnixTextOptions unixText{ChooseEncoding(line, rules, input.UnixText), 0};
+
+    std::string error;
+    bool sourceFailed = false;
+    std::unique_ptr<ModuleInput> moduleInput = ModuleInput::Open(
+        *temp, input.Source, changed ? LineEndChange::LfToCrLf : LineEndChange::None, sourceFailed, error);
+    if (!moduleInput) {
+        Say(error);
+        return sourceFailed && input.Source == input.Path ? ResultFileError : kExitHostIo;
+    }
+    ResultRoute route;
+    route.OutputPath = line.Operands.size() > 2 ? line.Operands[2] : "-";
+    const LineEndChange back = changed && !line.Crlf ? LineEndChange::CrLfToLf : LineEndChange::None;
+    if (const int status = RouteResult(*temp, back, route)) return status;
+    const int translated =
+        Translate(host, translator, line, configDir, moduleInput->Path(), route.ModulePath, rules, unixText);
+    if (translated == 0 && unixText.NotValidUtf8 != 0) Warn(NotUtf8Warning(input.Path, translator.Id));
+    return Complete(input, moduleInput, route, translated);
 }
 
 // The nine settings keys as the module reads them, each with the default

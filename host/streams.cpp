@@ -52,10 +52,6 @@ void CloseReading(std::FILE* file, const std::string& path) {
     if (file != nullptr && path != "-") std::fclose(file);
 }
 
-namespace {
-
-// Changes the line ends of one piece into out. A CR LF split between two
-// pieces is seen whole: a piece's last CR waits in heldCr for the next.
 void ChangeLineEnds(std::string_view piece, LineEndChange change, bool& heldCr, std::string& out) {
     out.clear();
     switch (change) {
@@ -63,12 +59,14 @@ void ChangeLineEnds(std::string_view piece, LineEndChange change, bool& heldCr, 
             out.assign(piece);
             return;
         case LineEndChange::LfToCrLf:
+            out.reserve(piece.size() + piece.size() / 8);
             for (char c : piece) {
                 if (c == '\n') out += '\r';
                 out += c;
             }
             return;
         case LineEndChange::CrLfToLf:
+            out.reserve(piece.size() + 1);
             for (char c : piece) {
                 if (heldCr && c != '\n') out += '\r';
                 heldCr = c == '\r';
@@ -78,7 +76,37 @@ void ChangeLineEnds(std::string_view piece, LineEndChange change, bool& heldCr, 
     }
 }
 
+namespace {
+
+constexpr std::size_t kPiece = std::size_t{1} << 16;
+
+// Adds what the piece at offset shows to facts.
+void Notice(std::string_view bytes, std::int64_t offset, CopyFacts& facts) {
+    if (!facts.HasCr && bytes.find('\r') != std::string_view::npos) facts.HasCr = true;
+    if (facts.FirstNul >= 0) return;
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos)
+        facts.FirstNul = offset + static_cast<std::int64_t>(nul);
+}
+
 }  // namespace
+
+bool ScanFile(const std::string& path, CopyFacts& facts, std::string& reason) {
+    std::FILE* in = OpenForReading(path, reason);
+    if (in == nullptr) return false;
+    // Larger pieces than a copy's: nothing is written, and fewer reads cost less.
+    std::vector<char> piece(kPiece * 16);
+    std::int64_t offset = 0;
+    std::size_t n;
+    while ((n = std::fread(piece.data(), 1, piece.size(), in)) > 0) {
+        Notice(std::string_view(piece.data(), n), offset, facts);
+        offset += static_cast<std::int64_t>(n);
+        if (facts.HasCr && facts.FirstNul >= 0) break;
+    }
+    const bool ok = std::ferror(in) == 0;
+    if (!ok) reason = Reason(errno);
+    std::fclose(in);
+    return ok;
+}
 
 bool CopyStream(std::FILE* in, const std::string& to, LineEndChange change, CopyFacts& facts, bool& readFailed,
                 std::string& reason) {
@@ -90,7 +118,7 @@ bool CopyStream(std::FILE* in, const std::string& to, LineEndChange change, Copy
         reason = Reason(errno);
         return false;
     }
-    std::vector<char> piece(1 << 16);
+    std::vector<char> piece(kPiece);
     std::string changed;
     bool heldCr = false, ok = true;
     std::int64_t offset = 0;
@@ -98,9 +126,7 @@ bool CopyStream(std::FILE* in, const std::string& to, LineEndChange change, Copy
     std::size_t n;
     while (ok && (n = std::fread(piece.data(), 1, piece.size(), in)) > 0) {
         const std::string_view bytes(piece.data(), n);
-        if (!facts.HasCr && bytes.find('\r') != std::string_view::npos) facts.HasCr = true;
-        if (const std::size_t nul = bytes.find('\0'); facts.FirstNul < 0 && nul != std::string_view::npos)
-            facts.FirstNul = offset + static_cast<std::int64_t>(nul);
+        Notice(bytes, offset, facts);
         offset += static_cast<std::int64_t>(n);
         ChangeLineEnds(bytes, change, heldCr, changed);
         errno = 0;

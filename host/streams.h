@@ -36,6 +36,18 @@ std::FILE* OpenForReading(const std::string& path, std::string& reason);
 // Closes what OpenForReading gave for path; standard input stays open.
 void CloseReading(std::FILE* file, const std::string& path);
 
+// Reads the file at path through, a piece at a time, for its facts alone:
+// nothing is copied. False with reason when it cannot be opened or read.
+bool ScanFile(const std::string& path, CopyFacts& facts, std::string& reason);
+
+// Changes the line ends of one piece of a text into out (emptied first). A
+// CR LF split between two pieces is seen whole: under CrLfToLf a piece's
+// last CR waits in heldCr for the next piece, and one still held after the
+// last piece is the text's final byte, to be written as it is.
+//   LfToCrLf: "a\nb\n" -> "a\r\nb\r\n"
+//   CrLfToLf: "a\r\nb\r" -> "a\nb", heldCr; then "\n" -> "\n"
+void ChangeLineEnds(std::string_view piece, LineEndChange change, bool& heldCr, std::string& out);
+
 // Copies in, a piece at a time, to the file at to (created or emptied), or
 // to standard output for "-", changing line ends as asked; never more than a
 // piece in memory. False with reason when reading (readFailed) or opening,

@@ -1,6 +1,7 @@
-// A private directory for the copies of the standard streams, removed with
-// its files on every way out: normal return, exception, and natively the
-// signals that end a program from the terminal. One implementation per
+// A private directory for the host's copies and pipes, removed with its
+// files on every way out: normal return, exception, and natively the
+// signals that end a program from the terminal. Files outside it that the
+// host made (a result beside its destination) can share that fate. One implementation per
 // platform: temp_files_win32.cpp, temp_files_posix.cpp.
 #pragma once
 
@@ -26,6 +27,13 @@ public:
     // file or link is never opened), and closes it. Its full path, or empty
     // with error.
     std::string AddFile(const char* name, std::string& error);
+
+    // Registers path, in this directory or elsewhere, for removal on every
+    // way out, before it is made: removing a name that is not there yet
+    // does no harm. False with error when too many are registered.
+    bool Track(const std::string& path, std::string& error);
+    // Takes path off that list: it was renamed into place, or never made.
+    void Forget(const std::string& path);
 
     const std::string& Path() const { return path_; }
 

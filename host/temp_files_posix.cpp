@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -16,7 +17,9 @@ namespace {
 // it may not allocate. One TempDir exists at a time.
 struct CleanupState {
     char Dir[4096];
-    char Files[3][4096];  // the text received, as the module reads it, and its result
+    // The text received, the module's input and output pipes, and a result
+    // beside its destination.
+    char Files[4][4096];
     volatile std::sig_atomic_t FileCount;
     volatile std::sig_atomic_t Active;
 };
@@ -80,24 +83,49 @@ std::unique_ptr<TempDir> TempDir::Create(std::string& error) {
     return std::unique_ptr<TempDir>(new TempDir(pattern));
 }
 
+bool TempDir::Track(const std::string& path, std::string& error) {
+    if (g_cleanup.FileCount >= static_cast<std::sig_atomic_t>(std::size(g_cleanup.Files))) {
+        error = "cannot create " + path + ": too many temporary files";
+        return false;
+    }
+    CopyPath(g_cleanup.Files[g_cleanup.FileCount], path);
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // the name is whole before the handler counts it
+    g_cleanup.FileCount = g_cleanup.FileCount + 1;
+    files_.push_back(path);
+    return true;
+}
+
+void TempDir::Forget(const std::string& path) {
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int signal : kEndingSignals) sigaddset(&ending, signal);
+    // The handler must never see a list half rewritten.
+    sigprocmask(SIG_BLOCK, &ending, &before);
+    for (int i = 0; i < g_cleanup.FileCount; ++i) {
+        if (path != g_cleanup.Files[i]) continue;
+        const int last = g_cleanup.FileCount - 1;
+        if (i != last) std::memcpy(g_cleanup.Files[i], g_cleanup.Files[last], sizeof g_cleanup.Files[i]);
+        g_cleanup.FileCount = last;
+        break;
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    for (auto it = files_.begin(); it != files_.end(); ++it) {
+        if (*it != path) continue;
+        files_.erase(it);
+        break;
+    }
+}
+
 std::string TempDir::AddFile(const char* name, std::string& error) {
     const std::string path = path_ + "/" + name;
-    if (files_.size() >= std::size(g_cleanup.Files)) {
-        error = "cannot create " + path + ": too many temporary files";
-        return "";
-    }
-    // Known to the handler before it exists; removing a name that is not
-    // there yet does no harm.
-    CopyPath(g_cleanup.Files[g_cleanup.FileCount], path);
-    g_cleanup.FileCount = g_cleanup.FileCount + 1;
+    if (!Track(path, error)) return "";
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int reason = errno;
-        g_cleanup.FileCount = g_cleanup.FileCount - 1;
+        Forget(path);
         error = "cannot create " + path + ": " + std::strerror(reason);
         return "";
     }
-    files_.push_back(path);
     close(fd);
     return path;
 }

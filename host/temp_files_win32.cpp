@@ -128,6 +128,29 @@ std::unique_ptr<TempDir> TempDir::Create(std::string& error) {
     return nullptr;
 }
 
+bool TempDir::Track(const std::string& path, std::string&) {
+    files_.push_back(path);
+    AcquireSRWLockExclusive(&g_lock);
+    g_files.push_back(path);
+    ReleaseSRWLockExclusive(&g_lock);
+    return true;
+}
+
+void TempDir::Forget(const std::string& path) {
+    AcquireSRWLockExclusive(&g_lock);
+    for (auto it = g_files.begin(); it != g_files.end(); ++it) {
+        if (*it != path) continue;
+        g_files.erase(it);
+        break;
+    }
+    ReleaseSRWLockExclusive(&g_lock);
+    for (auto it = files_.begin(); it != files_.end(); ++it) {
+        if (*it != path) continue;
+        files_.erase(it);
+        break;
+    }
+}
+
 std::string TempDir::AddFile(const char* name, std::string& error) {
     const std::string path = path_ + "\\" + name;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -135,10 +158,7 @@ std::string TempDir::AddFile(const char* name, std::string& error) {
         error = "cannot create " + path + ": " + SystemMessage(GetLastError());
         return "";
     }
-    files_.push_back(path);
-    AcquireSRWLockExclusive(&g_lock);
-    g_files.push_back(path);
-    ReleaseSRWLockExclusive(&g_lock);
+    Track(path, error);
     // Closed before anyone else opens it: an open handle would make the
     // module's open, and the removal, fail with a sharing violation.
     CloseHandle(file);
