@@ -279,6 +279,125 @@ case_output_errors_name_the_file_and_reason() {
   err_has "tidewick: /dev/full: No space left on device"
 }
 
+# No new file left beside a destination in $dir.
+no_new_files_beside() {
+  local left
+  left=$(ls -A "$dir" | grep -F '.tidewick-')
+  [[ -z $left ]] || fail "left beside the destination: $left"
+}
+
+# A named result replaces its destination only when the translation
+# succeeded; until then the old file stays exactly as it was.
+case_destination_kept_until_success() {
+  printf 'a\r\nb' >"$dir/in.txt"
+  printf 'old result' >"$dir/out.txt"
+  local outcome
+  for outcome in --cancel --number=301; do
+    tw run add-indents "$dir/in.txt" "$dir/out.txt" $outcome
+    status_is 11
+    file_is "$dir/out.txt" 'old result'
+  done
+  tw run add-indents "$dir/in.txt" "$dir/out.txt" --number 2
+  status_is 0
+  file_is "$dir/out.txt" '  a\r\n  b'
+  # The input and the output may be one file.
+  tw run add-indents "$dir/out.txt" "$dir/out.txt" --number 1
+  status_is 0
+  file_is "$dir/out.txt" '   a\r\n   b'
+  tw run add-indents "$dir/in.txt" "$dir/new.txt" --number 1
+  status_is 0
+  file_is "$dir/new.txt" ' a\r\n b'
+  no_new_files_beside
+}
+
+# What is not a plain file of its own is written in place: a device stays
+# a device.
+case_devices_are_written_in_place() {
+  printf "$fox_crlf" >"$dir/fox.txt"
+  tw run 2 "$dir/fox.txt" /dev/null
+  status_is 0
+  [[ -c /dev/null ]] || fail "/dev/null is no longer a device"
+  ls -A /dev | grep -F '.tidewick-' && fail "a new file was left in /dev"
+}
+
+case_mode_and_links_of_the_destination() {
+  printf 'a\r\nb' >"$dir/in.txt"
+  printf 'old' >"$dir/out.txt"
+  chmod 640 "$dir/out.txt"
+  tw run trim-trailing-spaces "$dir/in.txt" "$dir/out.txt"
+  status_is 0
+  file_is "$dir/out.txt" 'a\r\nb\r\n'
+  [[ $(stat -c %a "$dir/out.txt") == 640 ]] || fail "mode $(stat -c %a "$dir/out.txt"), expected 640"
+  # A new destination gets what a new file gets.
+  (umask 027 && $emulator "$HOST" --config-dir "$dir/config" run 8 "$dir/in.txt" "$dir/new.txt" 2>"$dir/err")
+  [[ $(stat -c %a "$dir/new.txt") == 640 ]] || fail "new file's mode $(stat -c %a "$dir/new.txt"), expected 640"
+  # A symbolic link is written through to its file, which need not exist.
+  mkdir "$dir/real"
+  printf 'old' >"$dir/real/target.txt"
+  ln -s real/target.txt "$dir/link.txt"
+  ln -s real/absent.txt "$dir/dangling.txt"
+  tw run 8 "$dir/in.txt" "$dir/link.txt"
+  status_is 0
+  [[ -L $dir/link.txt ]] || fail "the link was replaced"
+  file_is "$dir/real/target.txt" 'a\r\nb\r\n'
+  tw run 8 "$dir/in.txt" "$dir/dangling.txt"
+  status_is 0
+  [[ -L $dir/dangling.txt ]] || fail "the dangling link was replaced"
+  file_is "$dir/real/absent.txt" 'a\r\nb\r\n'
+  # A file with a second hard link is written in place: both names see it.
+  printf 'old' >"$dir/one.txt"
+  ln "$dir/one.txt" "$dir/two.txt"
+  tw run 8 "$dir/in.txt" "$dir/one.txt"
+  status_is 0
+  file_is "$dir/two.txt" 'a\r\nb\r\n'
+  [[ $(stat -c %h "$dir/one.txt") == 2 ]] || fail "the hard link was broken"
+  no_new_files_beside
+  [[ -z $(ls -A "$dir/real" | grep -F '.tidewick-') ]] || fail "a new file was left beside the link's target"
+}
+
+# The module stops reading at a NUL: the host's feed of the rest must end
+# and the run with it (the harness's timeout bounds a hang). The same when
+# the module never writes its result.
+case_module_that_stops_reading_ends_the_feed() {
+  { printf 'ab\0'; head -c 1000000 /dev/zero | tr '\0' 'x'; printf '\n'; } >"$dir/nul.txt"
+  tw run --crlf trim-trailing-spaces "$dir/nul.txt"
+  status_is 0
+  out_is 'ab\r\n'
+  err_has "a NUL byte at offset 2"
+  stdin=$dir/nul.txt tw run --crlf trim-trailing-spaces -
+  status_is 0
+  out_is 'ab\r\n'
+  head -c 1000000 /dev/zero | tr '\0' 'x' >"$dir/big-lf.txt"
+  tw run --crlf add-indents "$dir/big-lf.txt" --cancel
+  status_is 11
+  out_is ''
+}
+
+# Interrupted while the module waits on the terminal, with the new file
+# beside the destination made: nothing stays, the old file is intact.
+case_interrupt_leaves_the_destination_and_no_new_file() {
+  local here pid host="" waited=0
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  printf 'a\r\nb\r\n' >"$dir/in.txt"
+  printf 'old' >"$dir/out.txt"
+  env --default-signal=INT python3 "$here/on_terminal.py" '' "$HOST" --config-dir "$dir/config" \
+    run add-indents "$dir/in.txt" "$dir/out.txt" >"$dir/out" 2>&1 &
+  pid=$!
+  until [[ -n $host ]] && ls -A "$dir" | grep -qF '.tidewick-' || ((waited++ > 3000)); do
+    sleep 0.01
+    host=$(pgrep -P "$pid")
+  done
+  [[ -n $host ]] || fail "the host did not start"
+  ls -A "$dir" | grep -qF '.tidewick-' || fail "no new file appeared beside the destination"
+  kill -INT "$host"
+  wait "$pid"
+  rc=$?
+  : >"$dir/err"
+  status_is 254  # on_terminal.py's status for a command that SIGINT ended (-2)
+  file_is "$dir/out.txt" 'old'
+  no_new_files_beside
+}
+
 case_warnings_leave_the_result_unchanged() {
   settings 'RightMargin=12abc\r\n'
   printf "$fox_lf" >"$dir/fox.txt"
@@ -889,6 +1008,8 @@ cases=(
   config_saves_and_shows_the_options
   values_are_only_typed_into_fields
   values_that_cannot_be_typed_are_refused
+  destination_kept_until_success
+  devices_are_written_in_place
 )
 # Cases that find their run's temporary directory or dialog by looking for a
 # new one: under Wine the runs share the prefix's TEMP and the display, so
@@ -910,6 +1031,9 @@ if ! $wine; then
     utf8_mode_bullets_code_pages_and_invalid_bytes
     long_values_are_refused_without_waiting
     dialog_without_terminal_or_answers_is_cancelled
+    mode_and_links_of_the_destination
+    module_that_stops_reading_ends_the_feed
+    interrupt_leaves_the_destination_and_no_new_file
   )
   [[ -n ${SOURCE:-} ]] && cases+=(help_and_manual_agree)
   [[ -n ${BUILD:-} ]] && cases+=(install_puts_host_module_and_manual_under_a_prefix)
