@@ -55,6 +55,7 @@ mkdir -p "$work/config"
 
 if [[ $quick == 1 ]]; then sizes=(prose:10 line:2 short:10); else sizes=(prose:100 line:20 short:100); fi
 for s in "${sizes[@]}"; do "$bin/tidewick-corpus" "${s%%:*}" "${s##*:}" 1 "$work/${s%%:*}.txt"; done
+for c in prose short; do tr -d '\r' <"$work/$c.txt" >"$work/$c-unix.txt"; done
 
 names=([2]="Left Align" [3]="Right Align" [4]="Center Align" [5]="Fill Paragraph" [6]="Tabs to Spaces"
        [7]="Spaces to Tabs" [8]="Trim Trailing Spaces" [9]="OEM to ANSI" [10]="ANSI to OEM" [11]="Add Indents"
@@ -81,7 +82,9 @@ fi
 
 # One job per line: corpus, kind, id, the command. Kinds: floor, module
 # (the driver from input file to output file, as ems_translate_file runs it),
-# host (the native tidewick program, whole process), peer.
+# host (the native tidewick program, whole process, named files), hostpipe
+# (the same from standard input to standard output), unixfile and unixpipe
+# (the text with LF alone, under the Unix rules, named and streamed), peer.
 jobs_file=$work/jobs
 : >"$jobs_file"
 add() { printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >>"$jobs_file"; }
@@ -91,10 +94,18 @@ for s in "${sizes[@]}"; do
   add "$c" floor 0 "'$bin/tidewick-copy-floor' '$in' '$work/out'"
   for id in 2 3 4 5 6 7 8 9 10 11 12 13 14; do
     add "$c" module "$id" "'$bin/tidewick-translate-run' $id ${numbers[$id]:-0} '$in' '$work/out'"
-    if [[ $c == prose ]]; then
+    if [[ $c != line ]]; then
+      # The whole command: named files, the standard streams, and the same
+      # text with LF alone (the Unix rules), named and streamed.
       answer=""
       [[ -n "${numbers[$id]:-}" ]] && answer="--number=${numbers[$id]}"
-      add "$c" host "$id" "'$bin/tidewick' --config-dir '$work/config' run $answer $id '$in' '$work/out'"
+      run="'$bin/tidewick' --config-dir '$work/config' run $answer $id"
+      add "$c" host "$id" "$run '$in' '$work/out'"
+      add "$c" hostpipe "$id" "$run <'$in' >'$work/out'"
+      add "$c" unixfile "$id" "$run '$work/$c-unix.txt' '$work/out'"
+      add "$c" unixpipe "$id" "$run <'$work/$c-unix.txt' >'$work/out'"
+    fi
+    if [[ $c == prose ]]; then
       add "$c" peer "$id" "${peer_of[$id]} <'$in' >'$work/out'"
       [[ $id -le 4 ]] && add "$c" par "$id" "par 78 <'$in' >'$work/out'"
     fi
@@ -173,6 +184,20 @@ END {
       hm = (hk in wall) ? sprintf("%.0f", median(mem[hk]) / 1024) : ""
       printf "| %s | %.3f | %.2f | %.2f | %.2f | %.0f | %.0f | %.2f | %s | %s | %s | %s | %s |\n",
         name[id], w, u, w / fw, u / fc, size[c] / 1e6 / w, pk, pk / mib, pn, ps, pr, hs, hm
+    }
+    printf "\n"
+    if (!((c SUBSEP "host" SUBSEP 2) in wall)) continue
+    printf "The whole `tidewick run` beside the module alone: named files, standard input to standard output, and the same text with LF alone (Unix rules), named and streamed.\n\n"
+    printf "| Translator | module s | run, files s | ÷ module | run, stdin→stdout s | ÷ module | Unix text, files s | Unix text, stdin→stdout s | ÷ module | ÷ Unix files | run peak MiB |\n"
+    printf "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"
+    for (id = 2; id <= 14; id++) {
+      k = c SUBSEP "module" SUBSEP id
+      if (!(k in wall) || !((c SUBSEP "host" SUBSEP id) in wall)) continue
+      w = median(wall[k])
+      hf = median(wall[c SUBSEP "host" SUBSEP id]); hp = median(wall[c SUBSEP "hostpipe" SUBSEP id])
+      uf = median(wall[c SUBSEP "unixfile" SUBSEP id]); up = median(wall[c SUBSEP "unixpipe" SUBSEP id])
+      printf "| %s | %.3f | %.3f | %.2f | %.3f | %.2f | %.3f | %.3f | %.2f | %.2f | %.0f |\n",
+        name[id], w, hf, hf / w, hp, hp / w, uf, up, up / w, (uf > 0 ? up / uf : 0), median(mem[c SUBSEP "host" SUBSEP id]) / 1024
     }
     printf "\n"
   }

@@ -81,5 +81,38 @@ TEST(CopyStream, ReportsADestinationThatCannotBeOpened) {
     EXPECT_FALSE(reason.empty());
 }
 
+struct ScanCase {
+    const char* why;
+    std::string text;
+    bool hasCr;
+    std::int64_t firstNul;
+};
+
+TEST(ScanFile, LearnsWhatACopyWouldWithoutCopying) {
+    const std::string big(kPiece * 16 + 3, 'a');  // past the scan's first piece
+    const ScanCase cases[] = {
+        {"empty", "", false, -1},
+        {"LF alone", "a\nb\n", false, -1},
+        {"a CR anywhere", "a\nb\r", true, -1},
+        {"a NUL past the first piece", big + std::string(1, '\0') + "\r", true,
+         static_cast<std::int64_t>(big.size())},
+        {"the first NUL of two", std::string("a\0b\0", 4), false, 1},
+    };
+    TempDir dir;
+    for (const ScanCase& c : cases) {
+        WriteBytes(dir.File("in"), c.text);
+        CopyFacts facts;
+        std::string reason;
+        ASSERT_TRUE(ScanFile(dir.File("in"), facts, reason)) << c.why << ": " << reason;
+        EXPECT_EQ(facts.HasCr, c.hasCr) << c.why;
+        EXPECT_EQ(facts.FirstNul, c.firstNul) << c.why;
+        EXPECT_EQ(ReadBytes(dir.File("in")), c.text) << c.why << ": the file is left as it was";
+    }
+    CopyFacts facts;
+    std::string reason;
+    EXPECT_FALSE(ScanFile(dir.File("missing"), facts, reason));
+    EXPECT_FALSE(reason.empty());
+}
+
 }  // namespace
 }  // namespace tidewick::host
