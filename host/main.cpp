@@ -167,20 +167,22 @@ struct ReceivedInput {
 };
 
 // Learns whether the input holds a CR and where its first NUL is. A regular
-// named file is read through where it lies; anything else (standard input,
-// a FIFO, a device) can be read only once and is spooled into the private
-// directory, a piece at a time, so that the host never holds more of the
-// text than the module does.
+// file, named or given as standard input, is read through where it lies;
+// anything else (a pipe, a FIFO, a device) can be read only once and is
+// spooled into the private directory, a piece at a time, so that the host
+// never holds more of the text than the module does.
 int ReceiveInput(std::unique_ptr<TempDir>& temp, ReceivedInput& input) {
     std::string reason, error;
     CopyFacts facts;
     std::error_code ec;
-    if (input.Path != "-" && fs::is_regular_file(input.Path, ec)) {
-        if (!ScanFile(input.Path, facts, reason)) {
-            Say(input.Path + ": " + reason);
-            return ResultFileError;
+    const std::string regular = input.Path == "-" ? StandardInputFile()
+                                : fs::is_regular_file(input.Path, ec) ? input.Path : "";
+    if (!regular.empty()) {
+        if (!ScanFile(regular, facts, reason)) {
+            Say(DisplayName(input.Path, false) + ": " + reason);
+            return input.Path == "-" ? kExitHostIo : ResultFileError;
         }
-        input.Source = input.Path;
+        input.Source = regular;
         temp = TempDir::Create(error);
     } else {
         std::FILE* in = OpenForReading(input.Path, reason);

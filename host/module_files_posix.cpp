@@ -24,6 +24,18 @@ namespace {
 
 constexpr std::size_t kPiece = std::size_t{1} << 16;
 
+// A FIFO of a MiB, where the system allows, takes a module's 64 KiB writes
+// with fewer switches between it and the thread at the other end.
+constexpr std::size_t kPipeSize = std::size_t{1} << 20;
+
+void WidenPipe(int fd) {
+#ifdef F_SETPIPE_SZ
+    fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kPipeSize));
+#else
+    static_cast<void>(fd);
+#endif
+}
+
 std::string Reason(int error) {
     if (error == EPIPE) return kBrokenPipe;
     return error != 0 ? std::strerror(error) : "unknown error";
@@ -103,6 +115,7 @@ struct ModuleInput::Feed {
         do fifo = open(FifoPath.c_str(), O_WRONLY | O_CLOEXEC);
         while (fifo < 0 && errno == EINTR);
         FifoOpened.Set();
+        if (fifo >= 0) WidenPipe(fifo);
         std::vector<char> piece(kPiece);
         std::string changed;
         bool heldCr = false;
@@ -223,7 +236,8 @@ struct ModuleOutput::Drain {
         while (fifo < 0 && errno == EINTR);
         FifoOpened.Set();
         if (fifo < 0) return;
-        std::vector<char> piece(kPiece);
+        WidenPipe(fifo);
+        std::vector<char> piece(kPipeSize);
         std::string changed;
         ssize_t n;
         // After a failure the rest is read and dropped: the module must not

@@ -12,6 +12,12 @@ namespace tidewick::host {
 // write error reported like any other, not a silent death.
 void PrepareStandardStreams();
 
+// A name under which standard input can be opened again and read whole,
+// when it is a regular file read from its start (the shell's "< file"), so
+// that it need not be spooled; empty otherwise, and always on Windows.
+//   natively: "/dev/stdin"
+std::string StandardInputFile();
+
 // Where the settings live unless --config-dir says: %APPDATA%\Tidewick on
 // Windows; elsewhere $XDG_CONFIG_HOME/tidewick, or ~/.config/tidewick.
 std::string DefaultConfigDir();

@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -14,6 +15,14 @@
 namespace tidewick::host {
 
 void PrepareStandardStreams() { std::signal(SIGPIPE, SIG_IGN); }
+
+std::string StandardInputFile() {
+    struct stat info;
+    if (fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return "";
+    // Opened again, the file starts at its beginning: only right when
+    // nothing of it was read yet.
+    return lseek(STDIN_FILENO, 0, SEEK_CUR) == 0 ? "/dev/stdin" : "";
+}
 
 std::string DefaultConfigDir() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0')

@@ -17,6 +17,8 @@ void PrepareStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+std::string StandardInputFile() { return ""; }
+
 std::string DefaultConfigDir() {
     const char* base = std::getenv("APPDATA");
     return std::string(base != nullptr ? base : ".") + "\\Tidewick";

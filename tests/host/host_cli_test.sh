@@ -279,6 +279,20 @@ case_output_errors_name_the_file_and_reason() {
   err_has "tidewick: /dev/full: No space left on device"
 }
 
+# A file given as standard input is read where the shell left it: from its
+# start when nothing was read yet, else from there on.
+case_standard_input_file_read_from_where_it_stands() {
+  printf 'first  \r\nsecond  \r\n' >"$dir/in.txt"
+  stdin=$dir/in.txt tw run trim-trailing-spaces
+  status_is 0
+  out_is 'first\r\nsecond\r\n\r\n'
+  { read -r _ && $emulator "$HOST" --config-dir "$dir/config" run trim-trailing-spaces >"$dir/out" 2>"$dir/err"; } \
+    <"$dir/in.txt"
+  rc=$?
+  status_is 0
+  out_is 'second\r\n\r\n'
+}
+
 # No new file left beside a destination in $dir.
 no_new_files_beside() {
   local left
@@ -1010,6 +1024,7 @@ cases=(
   values_that_cannot_be_typed_are_refused
   destination_kept_until_success
   devices_are_written_in_place
+  standard_input_file_read_from_where_it_stands
 )
 # Cases that find their run's temporary directory or dialog by looking for a
 # new one: under Wine the runs share the prefix's TEMP and the display, so
