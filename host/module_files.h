@@ -126,4 +126,11 @@ private:
     bool committed_ = false;
 };
 
+// What creating a new file came to; the platform files make it.
+enum class NewFileOutcome { Created, Exists, Refused, Failed };
+// Creates the empty file path exclusively (never through a link there),
+// for the user alone until Commit; Refused for want of permission, with
+// error the system's reason unless Created.
+NewFileOutcome CreateNewFile(const std::string& path, std::string& error);
+
 }  // namespace tidewick::host

@@ -3,6 +3,7 @@
 // text is copied to a file on the way; a named result goes into place by
 // rename(2).
 #include "host/module_files.h"
+#include "host/platform.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -34,11 +34,6 @@ void WidenPipe(int fd) {
 #else
     static_cast<void>(fd);
 #endif
-}
-
-std::string Reason(int error) {
-    if (error == EPIPE) return kBrokenPipe;
-    return error != 0 ? std::strerror(error) : "unknown error";
 }
 
 // Writes all of bytes to fd; false with errno set on failure.
@@ -67,7 +62,7 @@ std::string MakeFifo(TempDir& temp, const char* name, std::string& error) {
     if (mkfifo(path.c_str(), 0600) != 0) {
         const int reason = errno;
         temp.Forget(path);
-        error = "cannot create " + path + ": " + std::strerror(reason);
+        error = "cannot create " + path + ": " + SystemMessage(reason);
         return "";
     }
     return path;
@@ -127,7 +122,7 @@ struct ModuleInput::Feed {
         }
         if (std::ferror(Source) != 0) {
             ReadFailed = true;
-            Why = Reason(errno);
+            Why = ErrorReason(errno);
         }
         if (fifo >= 0) close(fifo);
     }
@@ -217,7 +212,7 @@ struct ModuleOutput::Drain {
         while (To < 0 && errno == EINTR);
         if (To >= 0) return true;
         Failed = true;
-        Why = Reason(errno);
+        Why = ErrorReason(errno);
         return false;
     }
 
@@ -226,7 +221,7 @@ struct ModuleOutput::Drain {
         if (To < 0 && !OpenDestination()) return;
         if (!WriteAll(To, bytes.data(), bytes.size())) {
             Failed = true;
-            Why = Reason(errno);
+            Why = ErrorReason(errno);
         }
     }
 
@@ -278,7 +273,7 @@ struct ModuleOutput::Drain {
         if (To < 0 || To == STDOUT_FILENO) return;
         if (close(To) != 0 && !Failed) {
             Failed = true;
-            Why = Reason(errno);
+            Why = ErrorReason(errno);
         }
         To = -1;
     }
@@ -354,33 +349,16 @@ OutputPlace PlaceOutput(const std::string& path) {
     return {Placement::Replace, target};
 }
 
-std::unique_ptr<Replacement> Replacement::Create(TempDir& temp, const std::string& target, bool& refused,
-                                                 std::string& error) {
-    refused = false;
-    const std::string dir = DirectoryOf(target);
-    const std::size_t slash = target.rfind('/');
-    // Hidden, and short enough for any file system's name limit.
-    const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 200);
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".tidewick-%08x", static_cast<unsigned>(random()));
-        const std::string path = (dir == "/" ? "" : dir) + "/." + base + suffix;
-        if (!temp.Track(path, error)) return nullptr;
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            close(fd);
-            return std::unique_ptr<Replacement>(new Replacement(temp, target, path));
-        }
-        const int reason = errno;
-        temp.Forget(path);
-        if (reason == EEXIST) continue;
-        refused = reason == EACCES || reason == EPERM || reason == EROFS;
-        error = std::strerror(reason);
-        return nullptr;
+NewFileOutcome CreateNewFile(const std::string& path, std::string& error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        close(fd);
+        return NewFileOutcome::Created;
     }
-    error = "every name tried for a new file in " + dir + " exists";
-    return nullptr;
+    const int reason = errno;
+    error = SystemMessage(reason);
+    if (reason == EEXIST) return NewFileOutcome::Exists;
+    return reason == EACCES || reason == EPERM || reason == EROFS ? NewFileOutcome::Refused : NewFileOutcome::Failed;
 }
 
 bool Replacement::Commit(std::string& error) {
@@ -398,18 +376,12 @@ bool Replacement::Commit(std::string& error) {
         chmod(path_.c_str(), 0666 & ~mask);
     }
     if (rename(path_.c_str(), target_.c_str()) != 0) {
-        error = std::strerror(errno);
+        error = SystemMessage(errno);
         return false;
     }
     committed_ = true;
     temp_.Forget(path_);
     return true;
-}
-
-Replacement::~Replacement() {
-    if (committed_) return;
-    unlink(path_.c_str());
-    temp_.Forget(path_);
 }
 
 }  // namespace tidewick::host

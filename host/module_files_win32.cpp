@@ -3,24 +3,13 @@
 // (under Wine a Unix FIFO is none of them); a named result goes into place
 // by MoveFileEx.
 #include "host/module_files.h"
+#include "host/platform.h"
 
 #include <windows.h>
 
 #include <cstdio>
-#include <random>
 
 namespace tidewick::host {
-namespace {
-
-std::string SystemMessage(DWORD code) {
-    char buffer[512];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
-                             sizeof buffer, nullptr);
-    while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r' || buffer[n - 1] == '.')) --n;
-    return n > 0 ? std::string(buffer, n) : "error " + std::to_string(code);
-}
-
-}  // namespace
 
 struct ModuleInput::Feed {};
 
@@ -105,34 +94,18 @@ OutputPlace PlaceOutput(const std::string& path) {
     return {plain ? Placement::Replace : Placement::InPlace, path};
 }
 
-std::unique_ptr<Replacement> Replacement::Create(TempDir& temp, const std::string& target, bool& refused,
-                                                 std::string& error) {
-    refused = false;
-    const std::size_t cut = target.find_last_of("\\/");
-    const std::string dir = cut == std::string::npos ? "" : target.substr(0, cut + 1);
-    const std::string base = target.substr(cut == std::string::npos ? 0 : cut + 1).substr(0, 200);
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".tidewick-%08x", static_cast<unsigned>(random()));
-        const std::string path = dir + "." + base + suffix;
-        if (!temp.Track(path, error)) return nullptr;
-        const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            // Closed at once: the module opens it by name.
-            CloseHandle(file);
-            return std::unique_ptr<Replacement>(new Replacement(temp, target, path));
-        }
-        const DWORD code = GetLastError();
-        temp.Forget(path);
-        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
-        refused = code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT;
-        error = SystemMessage(code);
-        return nullptr;
+NewFileOutcome CreateNewFile(const std::string& path, std::string& error) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        // Closed at once: the module opens it by name.
+        CloseHandle(file);
+        return NewFileOutcome::Created;
     }
-    error = "every name tried for a new file beside " + target + " exists";
-    return nullptr;
+    const DWORD code = GetLastError();
+    error = SystemMessage(code);
+    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return NewFileOutcome::Exists;
+    return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT ? NewFileOutcome::Refused
+                                                                       : NewFileOutcome::Failed;
 }
 
 bool Replacement::Commit(std::string& error) {
@@ -143,12 +116,6 @@ bool Replacement::Commit(std::string& error) {
     committed_ = true;
     temp_.Forget(path_);
     return true;
-}
-
-Replacement::~Replacement() {
-    if (committed_) return;
-    DeleteFileA(path_.c_str());
-    temp_.Forget(path_);
 }
 
 }  // namespace tidewick::host

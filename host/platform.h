@@ -18,6 +18,11 @@ void PrepareStandardStreams();
 //   natively: "/dev/stdin"
 std::string StandardInputFile();
 
+// The system's text for an error code: on Windows a GetLastError code,
+// without the closing period; elsewhere an errno value.
+//   "Access is denied"    "Permission denied"
+std::string SystemMessage(unsigned long code);
+
 // Where the settings live unless --config-dir says: %APPDATA%\Tidewick on
 // Windows; elsewhere $XDG_CONFIG_HOME/tidewick, or ~/.config/tidewick.
 std::string DefaultConfigDir();

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 namespace tidewick::host {
 
@@ -23,6 +24,8 @@ std::string StandardInputFile() {
     // nothing of it was read yet.
     return lseek(STDIN_FILENO, 0, SEEK_CUR) == 0 ? "/dev/stdin" : "";
 }
+
+std::string SystemMessage(unsigned long code) { return std::strerror(static_cast<int>(code)); }
 
 std::string DefaultConfigDir() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0')

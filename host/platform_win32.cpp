@@ -19,6 +19,14 @@ void PrepareStandardStreams() {
 
 std::string StandardInputFile() { return ""; }
 
+std::string SystemMessage(unsigned long code) {
+    char buffer[512];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
+                             sizeof buffer, nullptr);
+    while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r' || buffer[n - 1] == '.')) --n;
+    return n > 0 ? std::string(buffer, n) : "error " + std::to_string(code);
+}
+
 std::string DefaultConfigDir() {
     const char* base = std::getenv("APPDATA");
     return std::string(base != nullptr ? base : ".") + "\\Tidewick";

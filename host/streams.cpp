@@ -6,14 +6,10 @@
 #include <vector>
 
 namespace tidewick::host {
-namespace {
-
-std::string Reason(int error) {
+std::string ErrorReason(int error) {
     if (error == EPIPE) return kBrokenPipe;
     return error != 0 ? std::strerror(error) : "unknown error";
 }
-
-}  // namespace
 
 std::string DisplayName(const std::string& path, bool output) {
     if (path == "-") return output ? "standard output" : "standard input";
@@ -25,7 +21,7 @@ bool WriteWhole(const std::string& path, std::string_view bytes, std::string& re
     errno = 0;
     std::FILE* file = standard ? stdout : std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        reason = Reason(errno);
+        reason = ErrorReason(errno);
         return false;
     }
     errno = 0;
@@ -36,7 +32,7 @@ bool WriteWhole(const std::string& path, std::string_view bytes, std::string& re
         ok = false;
         error = errno;
     }
-    if (!ok) reason = Reason(error);
+    if (!ok) reason = ErrorReason(error);
     return ok;
 }
 
@@ -44,7 +40,7 @@ std::FILE* OpenForReading(const std::string& path, std::string& reason) {
     if (path == "-") return stdin;
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) reason = Reason(errno);
+    if (file == nullptr) reason = ErrorReason(errno);
     return file;
 }
 
@@ -103,7 +99,7 @@ bool ScanFile(const std::string& path, CopyFacts& facts, std::string& reason) {
         if (facts.HasCr && facts.FirstNul >= 0) break;
     }
     const bool ok = std::ferror(in) == 0;
-    if (!ok) reason = Reason(errno);
+    if (!ok) reason = ErrorReason(errno);
     std::fclose(in);
     return ok;
 }
@@ -115,7 +111,7 @@ bool CopyStream(std::FILE* in, const std::string& to, LineEndChange change, Copy
     errno = 0;
     std::FILE* out = standard ? stdout : std::fopen(to.c_str(), "wb");
     if (out == nullptr) {
-        reason = Reason(errno);
+        reason = ErrorReason(errno);
         return false;
     }
     std::vector<char> piece(kPiece);
@@ -151,7 +147,7 @@ bool CopyStream(std::FILE* in, const std::string& to, LineEndChange change, Copy
         ok = false;
         error = errno;
     }
-    if (!ok) reason = Reason(error);
+    if (!ok) reason = ErrorReason(error);
     return ok;
 }
 

@@ -13,6 +13,10 @@ namespace tidewick::host {
 // more (EPIPE); a filter then ends quietly.
 inline constexpr char kBrokenPipe[] = "Broken pipe";
 
+// The system's reason for errno value error in a message: kBrokenPipe for
+// EPIPE, "unknown error" for 0.
+std::string ErrorReason(int error);
+
 // The name a message gives path: "standard input" or "standard output" for -.
 std::string DisplayName(const std::string& path, bool output);
 

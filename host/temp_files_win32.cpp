@@ -11,17 +11,10 @@
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/platform.h"
 
 namespace tidewick::host {
 namespace {
-
-std::string SystemMessage(DWORD code) {
-    char buffer[512];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
-                             sizeof buffer, nullptr);
-    while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r' || buffer[n - 1] == '.')) --n;
-    return n > 0 ? std::string(buffer, n) : "error " + std::to_string(code);
-}
 
 // The console's control handler runs on a thread of its own; the lock keeps
 // it and the destructor from removing at once. One TempDir exists at a time.
