@@ -664,11 +664,14 @@ case_interrupt_removes_the_temporary_directory() {
   status_is 130
   absent "$dir/out.txt"
   if $wine && [[ -n ${DISPLAY:-} ]]; then
-    # A prompt waiting for a person.
-    printf 'a\r\n' >"$dir/in.txt"
+    # A prompt waiting for a person, with the copies that a Unix text's
+    # line ends need on Windows, and the new file beside the destination.
+    printf 'a\n' >"$dir/in.txt"
+    printf 'old' >"$dir/out.txt"
     interrupt_when output.txt run add-indents "$dir/in.txt" "$dir/out.txt"
     status_is 130
-    absent "$dir/out.txt"
+    file_is "$dir/out.txt" 'old'
+    no_new_files_beside
   fi
 }
 
