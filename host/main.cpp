@@ -175,13 +175,18 @@ int ReceiveInput(std::unique_ptr<TempDir>& temp, ReceivedInput& input) {
     std::string reason, error;
     CopyFacts facts;
     std::error_code ec;
-    const std::string regular = input.Path == "-" ? StandardInputFile()
-                                : fs::is_regular_file(input.Path, ec) ? input.Path : "";
-    if (!regular.empty()) {
-        if (!ScanFile(regular, facts, reason)) {
-            Say(DisplayName(input.Path, false) + ": " + reason);
-            return input.Path == "-" ? kExitHostIo : ResultFileError;
+    std::string regular = input.Path == "-" ? StandardInputFile()
+                          : fs::is_regular_file(input.Path, ec) ? input.Path : "";
+    if (!regular.empty() && !ScanFile(regular, facts, reason)) {
+        if (input.Path != "-") {
+            Say(input.Path + ": " + reason);
+            return ResultFileError;
         }
+        // Standard input that cannot be opened again by name is read as it stands.
+        regular.clear();
+        facts = CopyFacts{};
+    }
+    if (!regular.empty()) {
         input.Source = regular;
         temp = TempDir::Create(error);
     } else {
