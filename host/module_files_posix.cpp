@@ -6,6 +6,8 @@
 #include "host/platform.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +91,25 @@ private:
     bool opened_ = false;
 };
 
+// A thread that takes no signal of the process's: an interrupt goes to the
+// main thread, whose handler may then trust the list of files to remove,
+// which only the main thread rewrites.
+template <typename Work>
+std::thread StartThread(Work work) {
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    std::thread thread;
+    try {
+        thread = std::thread(work);
+    } catch (...) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return thread;
+}
+
 }  // namespace
 
 // ---- the input -------------------------------------------------------------
@@ -171,7 +192,7 @@ std::unique_ptr<ModuleInput> ModuleInput::Open(TempDir& temp, const std::string&
         return nullptr;
     }
     Feed* raw = feed.get();
-    feed->Thread = std::thread([raw] { raw->Run(); });
+    feed->Thread = StartThread([raw] { raw->Run(); });
     input->path_ = feed->FifoPath;
     input->feed_ = std::move(feed);
     return input;
@@ -288,7 +309,7 @@ std::unique_ptr<ModuleOutput> ModuleOutput::Open(TempDir& temp, const std::strin
     drain->FifoPath = MakeFifo(temp, "output", error);
     if (drain->FifoPath.empty()) return nullptr;
     Drain* raw = drain.get();
-    drain->Thread = std::thread([raw] { raw->Run(); });
+    drain->Thread = StartThread([raw] { raw->Run(); });
     output->path_ = drain->FifoPath;
     output->destination_ = destination;
     output->change_ = change;
