@@ -246,6 +246,28 @@ struct ModuleOutput::Drain {
         }
     }
 
+    // Moves what the module writes from the FIFO to the destination in the
+    // kernel until the FIFO's end; returns early, with nothing lost, where
+    // the destination takes no splice (a file opened for appending, some
+    // terminals), for the reads to go on.
+    void Splice(int fifo) {
+#ifdef __linux__
+        for (;;) {
+            const ssize_t n = splice(fifo, nullptr, To, nullptr, kPipeSize, SPLICE_F_MOVE);
+            if (n > 0) continue;
+            if (n == 0) return;
+            if (errno == EINTR) continue;
+            if (errno != EINVAL && errno != ENOSYS) {
+                Failed = true;
+                Why = ErrorReason(errno);
+            }
+            return;
+        }
+#else
+        static_cast<void>(fifo);
+#endif
+    }
+
     void Run() {
         int fifo;
         do fifo = open(FifoPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -263,6 +285,9 @@ struct ModuleOutput::Drain {
             const std::string_view bytes(piece.data(), static_cast<std::size_t>(n));
             if (Change == LineEndChange::None) {
                 Deliver(bytes);
+                // The destination is open now: the rest may move without
+                // passing through this thread's memory.
+                if (To >= 0 && !Failed) Splice(fifo);
                 continue;
             }
             ChangeLineEnds(bytes, Change, HeldCr, changed);
