@@ -162,6 +162,10 @@ TempDir::~TempDir() {
     AcquireSRWLockExclusive(&g_lock);
     RemoveRegistered();
     ReleaseSRWLockExclusive(&g_lock);
+    // Its own as well: a second TempDir at once (a test's) took over the
+    // registered name, and this one's would be left behind.
+    for (const std::string& f : files_) DeleteFileA(f.c_str());
+    RemoveDirectoryA(path_.c_str());
 }
 
 }  // namespace tidewick::host
