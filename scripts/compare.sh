@@ -102,8 +102,9 @@ for s in "${sizes[@]}"; do
       run="'$bin/tidewick' --config-dir '$work/config' run $answer $id"
       add "$c" host "$id" "$run '$in' '$work/out'"
       add "$c" hostpipe "$id" "$run <'$in' >'$work/out'"
-      add "$c" unixfile "$id" "$run '$work/$c-unix.txt' '$work/out'"
-      add "$c" unixpipe "$id" "$run <'$work/$c-unix.txt' >'$work/out'"
+      # Columns counted in bytes whatever the locale; the UTF-8 mode has its own table.
+      add "$c" unixfile "$id" "$run --encoding=bytes '$work/$c-unix.txt' '$work/out'"
+      add "$c" unixpipe "$id" "$run --encoding=bytes <'$work/$c-unix.txt' >'$work/out'"
     fi
     if [[ $c == prose ]]; then
       add "$c" peer "$id" "${peer_of[$id]} <'$in' >'$work/out'"
