@@ -46,6 +46,15 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
     return d[a.size()][b.size()];
 }
 
+bool HoldsWords(std::string_view candidate, std::string_view words) {
+    if (words.empty()) return false;
+    for (std::size_t at = candidate.find(words); at != std::string_view::npos; at = candidate.find(words, at + 1)) {
+        const std::size_t end = at + words.size();
+        if ((at == 0 || candidate[at - 1] == '-') && (end == candidate.size() || candidate[end] == '-')) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> Nearest(const std::vector<std::string>& candidates, std::string_view wanted) {
@@ -58,6 +67,12 @@ std::optional<std::string> Nearest(const std::vector<std::string>& candidates, s
             best = c;
             bestDistance = d;
         }
+    }
+    if (best) return best;
+    for (const std::string& c : candidates) {
+        if (c == wanted || !HoldsWords(c, wanted)) continue;
+        if (best) return std::nullopt;  // more than one: no guess
+        best = c;
     }
     return best;
 }

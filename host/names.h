@@ -28,7 +28,11 @@ std::optional<Translator> MatchTranslator(const std::vector<Translator>& list, s
 // The candidate closest to wanted when it is close enough to be a typo: at
 // most one edit (a byte added, dropped or changed, or two neighbours
 // swapped) for every three bytes of the candidate, and not wanted itself.
+// Failing that, the only candidate that holds wanted as whole words between
+// hyphens: a name half remembered.
 //   Nearest({"list", "run"}, "lsit") == "list"    Nearest({"list"}, "xyz") == nullopt
+//   Nearest({"trim-trailing-spaces", "left-align"}, "trim") == "trim-trailing-spaces"
+//   Nearest({"left-align", "right-align"}, "align") == nullopt
 std::optional<std::string> Nearest(const std::vector<std::string>& candidates, std::string_view wanted);
 
 }  // namespace tidewick::host

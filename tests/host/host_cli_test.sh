@@ -252,6 +252,9 @@ case_usage_errors() {
   usage_error "unknown command 'nosuch'" help nosuch
   usage_error "option '--crlf' does not apply to 'list'" list --crlf
   usage_error "no translator called 'lft-align'; did you mean 'left-align'?" run lft-align "$dir/in.txt"
+  usage_error "no translator called 'trim'; did you mean 'trim-trailing-spaces'?" run trim "$dir/in.txt"
+  usage_error "no translator called 'Bullets'; did you mean 'insert-bullets'?" run Bullets "$dir/in.txt"
+  usage_error "no translator called 'align' (see 'tidewick list')" run align "$dir/in.txt"
   usage_error "no translator called 'nosuch' (see 'tidewick list')" run nosuch "$dir/in.txt"
   usage_error "option '--number' does not apply to 'Left Align'" run 2 "$dir/in.txt" --number 4
   usage_error "option '--left-margin' does not apply to 'Tabs to Spaces'" run 6 "$dir/in.txt" --left-margin=3
