@@ -63,6 +63,21 @@ bool AsciiWord(const char* p) {
     return (x & 0x8080808080808080u) == 0;
 }
 
+// How many of the eight bytes at p, from the first, are ASCII: mixed text
+// (a Polish word among English ones) skips its ASCII letters a word at a
+// time too, not only whole words of them.
+std::size_t AsciiPrefix(const char* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    const std::uint64_t high = x & 0x8080808080808080u;
+    if (high == 0) return 8;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return static_cast<std::size_t>(__builtin_ctzll(high)) / 8;
+#else
+    return 0;
+#endif
+}
+
 }  // namespace
 
 int CellWidth(char32_t cp) { return Width(cp); }
@@ -116,9 +131,10 @@ bool IsValidUtf8(std::string_view text) {
     const auto continues = [&](std::size_t at) { return at < n && (p[at] & 0xC0) == 0x80; };
     std::size_t i = 0;
     while (i < n) {
-        if (i + 8 <= n && AsciiWord(text.data() + i)) {
-            i += 8;
-            continue;
+        if (i + 8 <= n) {
+            const std::size_t ascii = AsciiPrefix(text.data() + i);
+            i += ascii;
+            if (ascii == 8) continue;
         }
         const unsigned char lead = p[i];
         if (lead < 0x80) {
