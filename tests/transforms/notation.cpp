@@ -1,5 +1,9 @@
 #include "tests/transforms/notation.h"
 
+#include <algorithm>
+
+#include "transforms/text.h"
+
 namespace tidewick::test {
 
 namespace {
@@ -53,6 +57,28 @@ std::string AsCrLf(std::string_view result) {
         out += c;
     }
     return out;
+}
+
+std::vector<std::string> Words(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && IsAsciiWhitespace(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !IsAsciiWhitespace(text[i])) ++i;
+        if (i > start) words.emplace_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t lf = std::min(text.find('\n'), text.size());
+        lines.push_back(text.substr(0, lf));
+        text.remove_prefix(std::min(lf + 1, text.size()));
+    }
+    return lines;
 }
 
 }  // namespace tidewick::test

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tidewick::test {
 
@@ -21,5 +22,12 @@ std::string Unix(std::string_view notation);
 // result as a sink that writes LF as CR LF hands it on.
 //   AsCrLf("a\nb\n") == "a\r\nb\r\n"
 std::string AsCrLf(std::string_view result);
+
+// The words of a Unix text, split at ASCII white space, in order.
+//   Words(" a  b\nc ") == {"a", "b", "c"}
+std::vector<std::string> Words(std::string_view text);
+// Its lines without their LF; a last line without one counts too.
+//   Lines("a\n\nb") == {"a", "", "b"}
+std::vector<std::string_view> Lines(std::string_view text);
 
 }  // namespace tidewick::test

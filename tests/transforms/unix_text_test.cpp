@@ -20,6 +20,8 @@ namespace {
 
 using test::Unix;
 using test::Visible;
+using test::Lines;
+using test::Words;
 
 enum class Op { Left, Right, Center, Fill, TabsToSpaces, SpacesToTabs, Trim, AddIndents, RemoveIndents, Bullets, Number };
 
@@ -210,28 +212,6 @@ TEST(UnixLines, LineByLine) { ExpectLines(std::begin(kPerLine), std::end(kPerLin
 
 // ---------------------------------------------------------------------------
 // Properties on random paragraphs
-
-std::vector<std::string> Words(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && IsAsciiWhitespace(text[i])) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !IsAsciiWhitespace(text[i])) ++i;
-        if (i > start) words.emplace_back(text.substr(start, i - start));
-    }
-    return words;
-}
-
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t lf = std::min(text.find('\n'), text.size());
-        lines.push_back(text.substr(0, lf));
-        text.remove_prefix(std::min(lf + 1, text.size()));
-    }
-    return lines;
-}
 
 // Paragraphs of random words (some wider than any width) on lines of
 // random white space, between blank lines.

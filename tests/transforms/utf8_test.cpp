@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/test_files.h"
+#include "tests/transforms/notation.h"
 #include "transforms/codepage.h"
 #include "transforms/line_filler.h"
 #include "transforms/text.h"
@@ -22,6 +23,8 @@ namespace tidewick {
 namespace {
 
 using test::Visible;
+using test::Lines;
+using test::Words;
 
 constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
 
@@ -344,28 +347,6 @@ TEST(Cp437Utf8, Cp437ToUtf8) {
 
 // ---------------------------------------------------------------------------
 // Properties on random UTF-8 paragraphs
-
-std::vector<std::string> Words(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && IsAsciiWhitespace(text[i])) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !IsAsciiWhitespace(text[i])) ++i;
-        if (i > start) words.emplace_back(text.substr(start, i - start));
-    }
-    return words;
-}
-
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t lf = std::min(text.find('\n'), text.size());
-        lines.push_back(text.substr(0, lf));
-        text.remove_prefix(std::min(lf + 1, text.size()));
-    }
-    return lines;
-}
 
 // Characters of every width: ASCII, two-byte letters, combining marks
 // (never first in a word), ideographs, emoji, and, when invalid, stray bytes.
