@@ -74,6 +74,32 @@ TEST(Utf8, DecodesWellFormedSequencesOnly) {
     }
 }
 
+// Validity judged sixteen bytes at a time agrees with the decoder's, one
+// character at a time, for every pair of bytes and what may follow them,
+// wherever they stand against a block's edge and the text's end.
+TEST(Utf8, ValidityAgreesWithTheDecoderOnEveryPairOfBytes) {
+    const auto decoderSays = [](std::string_view text) {
+        for (; !text.empty(); text.remove_prefix(DecodeUtf8(text).Size))
+            if (!DecodeUtf8(text).Valid) return false;
+        return true;
+    };
+    static const std::string_view kAfter[] = {"", "\x80", "\x80\x80", "\xBF\xBF", "\x90\x80", "a", "\x80" "a"};
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            for (std::string_view after : kAfter) {
+                for (std::size_t at : {0, 13, 14, 15, 16, 30}) {
+                    std::string text(at, 'x');
+                    text += static_cast<char>(first);
+                    text += static_cast<char>(second);
+                    text += after;
+                    for (const std::string& t : {text, text + std::string(20, 'y')})
+                        ASSERT_EQ(IsValidUtf8(t), decoderSays(t)) << Visible(t);
+                }
+            }
+        }
+    }
+}
+
 struct CellsCase {
     const char* why;
     std::string_view text;
