@@ -159,25 +159,33 @@ int ChooseTranslator(const PluginHost& host, const CommandLine& line, Translator
     return 0;
 }
 
+//   "in.txt: a NUL byte at offset 12; the module translates only the text before it"
+std::string NulWarning(const std::string& inputPath, std::int64_t offset) {
+    return DisplayName(inputPath, false) + ": a NUL byte at offset " + std::to_string(offset) +
+           "; the module translates only the text before it";
+}
+
 // What the host learned of the input.
 struct ReceivedInput {
     std::string Path;       // INPUT as given, "-" for standard input
     std::string Source;     // where its bytes are: the named file itself, or the spool of what came
-    bool UnixText = false;  // it held no CR
+    bool UnixText = false;  // it held no CR (learned only where the host chooses the rules)
 };
 
-// Learns whether the input holds a CR and where its first NUL is. A regular
-// file, named or given as standard input, is read through where it lies;
-// anything else (a pipe, a FIFO, a device) can be read only once and is
-// spooled into the private directory, a piece at a time, so that the host
-// never holds more of the text than the module does.
-int ReceiveInput(std::unique_ptr<TempDir>& temp, ReceivedInput& input) {
+// Where the module may read the input, and, when the host must choose the
+// rules (learnFacts), whether it holds a CR and where its first NUL is. A
+// regular file, named or given as standard input, is read where it lies
+// (and read through first only to learn its facts); anything else (a pipe,
+// a FIFO, a device) can be read only once and is spooled into the private
+// directory, a piece at a time, so that the host never holds more of the
+// text than the module does.
+int ReceiveInput(std::unique_ptr<TempDir>& temp, ReceivedInput& input, bool learnFacts) {
     std::string reason, error;
     CopyFacts facts;
     std::error_code ec;
     std::string regular = input.Path == "-" ? StandardInputFile()
                           : fs::is_regular_file(input.Path, ec) ? input.Path : "";
-    if (!regular.empty() && !ScanFile(regular, facts, reason)) {
+    if (!regular.empty() && learnFacts && !ScanFile(regular, facts, reason)) {
         if (input.Path != "-") {
             Say(input.Path + ": " + reason);
             return ResultFileError;
@@ -214,9 +222,7 @@ int ReceiveInput(std::unique_ptr<TempDir>& temp, ReceivedInput& input) {
         Say(error);
         return kExitHostIo;
     }
-    if (facts.FirstNul >= 0)
-        Warn(DisplayName(input.Path, false) + ": a NUL byte at offset " + std::to_string(facts.FirstNul) +
-             "; the module translates only the text before it");
+    if (learnFacts && facts.FirstNul >= 0) Warn(NulWarning(input.Path, facts.FirstNul));
     input.UnixText = !facts.HasCr;
     return 0;
 }
@@ -260,6 +266,11 @@ int RouteResult(TempDir& temp, LineEndChange change, ResultRoute& route) {
     return 0;
 }
 
+//   "--encoding=utf-8 does not apply: the mail program's rules count bytes (--crlf)"
+std::string EncodingOverruled(const std::string& why) {
+    return "--encoding=utf-8 does not apply: the mail program's rules count bytes (" + why + ")";
+}
+
 // How the Unix rules count columns: as --encoding says, else as the locale
 // does; never by guessing from the text. Bytes for the mail program's rules,
 // which keep the mail program's bytes; an --encoding=utf-8 they overrule is
@@ -267,9 +278,7 @@ int RouteResult(TempDir& temp, LineEndChange change, ResultRoute& route) {
 UnixEncoding ChooseEncoding(const CommandLine& line, TextRules rules, bool unixText) {
     if (rules != TextRules::Unix) {
         if (line.Encoding == UnixEncoding::Utf8)
-            Warn(std::string("--encoding=utf-8 does not apply: the mail program's rules count bytes (") +
-                 (line.Crlf ? "--crlf" : unixText ? "the module has none other" : "the input holds CR bytes") +
-                 ")");
+            Warn(EncodingOverruled(line.Crlf ? "--crlf" : unixText ? "the module has none other" : "the input holds CR bytes"));
         return UnixEncoding::Bytes;
     }
     return line.Encoding.value_or(LocaleIsUtf8() ? UnixEncoding::Utf8 : UnixEncoding::Bytes);
@@ -347,18 +356,21 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     PluginHost host(std::move(module), configDir);
     Translator translator{};
     if (const int status = ChooseTranslator(host, line, translator)) return status;
+    // A Unix text gets the native module's Unix rules, a text with CRs the
+    // mail program's, and the module tells which as it reads the text, so
+    // the host need not read it first. --crlf and the DLL keep the mail
+    // program's rules, a Unix text's LF reaching the module as CR LF and,
+    // but for --crlf, coming back as LF: there the host learns first.
+    const bool moduleChooses = !line.Crlf && host.HasUnixRules();
     std::unique_ptr<TempDir> temp;
     ReceivedInput input;
     input.Path = line.Operands.size() > 1 ? line.Operands[1] : "-";
-    if (const int status = ReceiveInput(temp, input)) return status;
-    // A Unix text gets the native module's Unix rules; --crlf and the DLL
-    // keep the mail program's, its LF reaching the module as CR LF and, but
-    // for --crlf, coming back as LF.
-    const TextRules rules = input.UnixText && !line.Crlf && host.HasUnixRules() ? TextRules::Unix : TextRules::Mail;
-    const bool changed = input.UnixText && rules == TextRules::Mail;
+    if (const int status = ReceiveInput(temp, input, !moduleChooses)) return status;
+    const TextRules rules = moduleChooses ? TextRules::Unix : TextRules::Mail;
+    const bool changed = !moduleChooses && input.UnixText;
     if (const int status = PrepareConfigDir(configDir)) return status;
     for (const std::string& warning : SettingsWarnings(translator.Id, SettingsFile(configDir))) Warn(warning);
-    UnixTextOptions unixText{ChooseEncoding(line, rules, input.UnixText), 0};
+    UnixTextOptions unixText{ChooseEncoding(line, rules, input.UnixText), 0, moduleChooses ? 1 : 0, 0, -1};
 
     std::string error;
     bool sourceFailed = false;
@@ -374,6 +386,10 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     if (const int status = RouteResult(*temp, back, route)) return status;
     const int translated =
         Translate(host, translator, line, configDir, moduleInput->Path(), route.ModulePath, rules, unixText);
+    if (moduleChooses) {
+        if (unixText.FirstNul >= 0) Warn(NulWarning(input.Path, unixText.FirstNul));
+        if (unixText.HeldCr != 0 && line.Encoding == UnixEncoding::Utf8) Warn(EncodingOverruled("the input holds CR bytes"));
+    }
     if (translated == 0 && unixText.NotValidUtf8 != 0) Warn(NotUtf8Warning(input.Path, translator.Id));
     return Complete(input, moduleInput, route, translated);
 }

@@ -85,6 +85,16 @@ struct UnixTextOptions {
     // translator but OEM to ANSI, which reads code page 437) and is not
     // well-formed; else 0
     std::int32_t NotValidUtf8;
+    // in: 1 when a text that holds a CR is to be translated as
+    // ems_translate_file translates it (the mail program's rules and bytes,
+    // its CR LF kept), so that a caller need not read the text first to
+    // choose; 0 for the Unix rules whatever the text holds
+    std::int32_t MailRulesForCr;
+    // out, once the input is read: 1 when its text (the bytes before any
+    // NUL) holds a CR, else 0; and the offset of the NUL that ended it, -1
+    // when there was none
+    std::int32_t HeldCr;
+    std::int64_t FirstNul;
 };
 
 // The native module's other extra entry point: ems_translate_file's call,

@@ -56,8 +56,14 @@ void InputText::Clear() {
     capacity_ = 0;
 }
 
-InputStatus ReadInputText(const char* fileName, InputText& text) {
+InputStatus ReadInputText(const char* fileName, InputText& text, InputFacts* facts) {
     text.Clear();
+    if (facts != nullptr) *facts = InputFacts{};
+    // Searched for a CR until one is found, while the piece is in the cache.
+    bool lookForCr = facts != nullptr;
+    const auto notice = [&](const char* piece, std::size_t n) {
+        if (lookForCr && std::memchr(piece, '\r', n) != nullptr) lookForCr = false;
+    };
     std::FILE* file = OpenOrCreateForReading(fileName);
     if (file == nullptr) return InputStatus::OpenFailed;
 
@@ -85,6 +91,7 @@ InputStatus ReadInputText(const char* fileName, InputText& text) {
                 char* at = text.Room(want);
                 const std::size_t got = std::fread(at, 1, want, file);
                 text.Grow(got);
+                notice(at, got);
                 sawNul = std::memchr(at, '\0', got) != nullptr;
                 if (got < want) break;
             }
@@ -97,11 +104,17 @@ InputStatus ReadInputText(const char* fileName, InputText& text) {
         while (readOn && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
             std::memcpy(text.Room(got), chunk, got);
             text.Grow(got);
+            notice(chunk, got);
             sawNul = std::memchr(chunk, '\0', got) != nullptr;
             readOn = !sawNul;
         }
-        // Searched again only when there is a NUL to find.
+        // Searched again only when there is a NUL to find; a CR seen in a
+        // piece may stand after it.
         if (sawNul) text.Cut(text.View().find('\0'));
+        if (facts != nullptr) {
+            facts->HeldCr = sawNul ? text.View().find('\r') != std::string_view::npos : !lookForCr;
+            facts->FirstNul = sawNul ? static_cast<std::int64_t>(text.Size()) : -1;
+        }
         if (std::ferror(file)) status = InputStatus::ReadFailed;
     } catch (const std::bad_alloc&) {
         status = InputStatus::OutOfMemory;
@@ -234,7 +247,10 @@ void ReportFailure(ResultStatus* status, const char* text, std::int32_t code) {
 ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const char* outputName,
                          DataFile& output, ResultStatus* status, const DriverContext& context) {
     InputText input;
-    switch (ReadInputText(inputName, input)) {
+    InputFacts facts;
+    const InputStatus read = ReadInputText(inputName, input, context.Rules == TextRules::Unix ? &facts : nullptr);
+    if (context.Facts != nullptr) *context.Facts = facts;
+    switch (read) {
         case InputStatus::OpenFailed:
         case InputStatus::ReadFailed:
             ReportFailure(status, kFileIoErrorText, kFileIoErrorCode);
@@ -275,10 +291,15 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
 
     if (operation < static_cast<std::int32_t>(kFirstOperation) || operation > static_cast<std::int32_t>(kLastOperation))
         return ResultFailed;
+    DriverContext run = context;
+    if (run.Rules == TextRules::Unix && run.MailRulesForCr && facts.HeldCr) {
+        run.Rules = TextRules::Mail;
+        run.Encoding = TextEncoding::Bytes;
+    }
     // OEM to ANSI reads code page 437, not UTF-8: any byte is valid there.
-    if (context.Rules == TextRules::Unix && context.Encoding == TextEncoding::Utf8 && context.NotValidUtf8 != nullptr)
-        *context.NotValidUtf8 = operation != static_cast<std::int32_t>(Operation::OemTextToAnsi) && !IsValidUtf8(text);
-    switch (WriteOperationResult(outputName, context, operation, text, margins, number)) {
+    if (run.Rules == TextRules::Unix && run.Encoding == TextEncoding::Utf8 && run.NotValidUtf8 != nullptr)
+        *run.NotValidUtf8 = operation != static_cast<std::int32_t>(Operation::OemTextToAnsi) && !IsValidUtf8(text);
+    switch (WriteOperationResult(outputName, run, operation, text, margins, number)) {
         case OutputStatus::OpenFailed:
             return ResultFailed;
         case OutputStatus::WriteFailed:

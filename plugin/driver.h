@@ -59,12 +59,20 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// What reading an input found beside its text.
+struct InputFacts {
+    bool HeldCr = false;         // the text holds a CR
+    std::int64_t FirstNul = -1;  // where the NUL that ended the text stood; -1: none
+};
+
 // The bytes of the file before its first NUL. A missing file is created
 // empty, as the host expects; an existing one is never changed. A pipe, a
 // FIFO or a device is read to its end (or to its first NUL). A directory is
 // OpenFailed; an error while reading is ReadFailed; a size beyond what
-// memory holds is OutOfMemory. text is empty unless the result is Ok.
-InputStatus ReadInputText(const char* fileName, InputText& text);
+// memory holds is OutOfMemory. text is empty unless the result is Ok. facts,
+// when given, are learned on the way, each piece searched while it is fresh.
+//   "a\r\nb\0c" -> text "a\r\nb", facts {true, 4}
+InputStatus ReadInputText(const char* fileName, InputText& text, InputFacts* facts = nullptr);
 
 enum class OutputStatus { Ok, OpenFailed, WriteFailed };
 
@@ -98,6 +106,11 @@ struct DriverContext {
     // not well-formed UTF-8, once it is read (never for OEM to ANSI, whose
     // input is code page 437).
     bool* NotValidUtf8 = nullptr;
+    // With the Unix rules: a text that holds a CR is translated under the
+    // mail program's rules and bytes instead, as ems_translate_file would.
+    bool MailRulesForCr = false;
+    // When not null: what reading the input found, set once it is read.
+    InputFacts* Facts = nullptr;
 };
 
 // Runs translator translatorId from inputName to outputName. On success

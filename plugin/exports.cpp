@@ -34,7 +34,11 @@ bool IsExactly(const char* s, const char* expected) {
 
 std::int32_t TranslateFileEntry(TranslatorInfo* info, DataFile* input, DataFile* output, ResultStatus* status,
                                 TextRules rules, UnixTextOptions* options) {
-    if (options != nullptr) options->NotValidUtf8 = 0;
+    if (options != nullptr) {
+        options->NotValidUtf8 = 0;
+        options->HeldCr = 0;
+        options->FirstNul = -1;
+    }
     if (info == nullptr || input == nullptr || output == nullptr || input->FileName == nullptr ||
         output->FileName == nullptr)
         return ResultFailed;
@@ -42,12 +46,21 @@ std::int32_t TranslateFileEntry(TranslatorInfo* info, DataFile* input, DataFile*
         ShowBusyCursor();
         DriverContext context{SettingsFile(ConfigDir()), PlatformDialogs(), &PlatformCodePages(), rules};
         bool notValidUtf8 = false;
-        if (options != nullptr && options->Encoding == UnixEncoding::Utf8) {
-            context.Encoding = TextEncoding::Utf8;
-            context.NotValidUtf8 = &notValidUtf8;
+        InputFacts facts;
+        if (options != nullptr) {
+            if (options->Encoding == UnixEncoding::Utf8) {
+                context.Encoding = TextEncoding::Utf8;
+                context.NotValidUtf8 = &notValidUtf8;
+            }
+            context.MailRulesForCr = options->MailRulesForCr == 1;
+            context.Facts = &facts;
         }
         const ResultCode result = TranslateFile(info->Id, input->FileName, output->FileName, *output, status, context);
-        if (options != nullptr) options->NotValidUtf8 = notValidUtf8 ? 1 : 0;
+        if (options != nullptr) {
+            options->NotValidUtf8 = notValidUtf8 ? 1 : 0;
+            options->HeldCr = facts.HeldCr ? 1 : 0;
+            options->FirstNul = facts.FirstNul;
+        }
         if (result == ResultOk) ShowArrowCursor();
         return result;
     } catch (const std::bad_alloc&) {

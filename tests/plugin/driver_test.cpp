@@ -89,6 +89,38 @@ TEST(ReadInputText, TakesTheBytesBeforeTheFirstNul) {
     EXPECT_EQ(text.View(), "");
 }
 
+// The facts come from the pieces read, the first CR and the NUL wherever
+// they fall among them (a regular file is read a MiB at a time).
+TEST(ReadInputText, LearnsWhetherTheTextHoldsACrAndWhereANulEndedIt) {
+    struct Case {
+        const char* why;
+        std::string bytes;
+        bool heldCr;
+        std::int64_t firstNul;
+    };
+    const std::string far(3 << 20, 'x');
+    const Case cases[] = {
+        {"LF alone", "a\nb\n", false, -1},
+        {"CR LF", "a\r\nb\r\n", true, -1},
+        {"a CR past the first pieces", far + "\r", true, -1},
+        {"a NUL past the first pieces", far + std::string("\0\r", 2), false, 3 << 20},
+        {"a CR, then a NUL in another piece", "\r" + far + std::string("\0", 1), true, (3 << 20) + 1},
+        {"only a NUL", std::string("\0", 1), false, 0},
+        {"nothing", "", false, -1},
+    };
+    TempDir dir;
+    const std::string name = dir.File("in.txt");
+    for (const Case& c : cases) {
+        WriteBytes(name, c.bytes);
+        InputText text;
+        InputFacts facts{true, 99};
+        ASSERT_EQ(ReadInputText(name.c_str(), text, &facts), InputStatus::Ok) << c.why;
+        EXPECT_EQ(facts.HeldCr, c.heldCr) << c.why;
+        EXPECT_EQ(facts.FirstNul, c.firstNul) << c.why;
+        EXPECT_EQ(text.Size(), c.firstNul >= 0 ? static_cast<std::size_t>(c.firstNul) : c.bytes.size()) << c.why;
+    }
+}
+
 TEST(ReadInputText, CreatesAMissingFileAndFailsOnABadPath) {
     TempDir dir;
     const std::string missing = dir.File("missing.txt");

@@ -412,7 +412,7 @@ TEST_F(ModuleTest, TheUnixEntryPointAppliesTheUnixRules) {
         input.FileName = in.c_str();
         DataFile output{};
         output.FileName = out.c_str();
-        UnixTextOptions options{c.options == Options::Utf8 ? UnixEncoding::Utf8 : UnixEncoding::Bytes, -1};
+        UnixTextOptions options{c.options == Options::Utf8 ? UnixEncoding::Utf8 : UnixEncoding::Bytes, -1, 0, -1, 0};
         ASSERT_EQ(M().TranslateUnixFile(nullptr, &info, &input, nullptr, &output, nullptr,
                                         c.options == Options::None ? nullptr : &options),
                   ResultOk)
@@ -427,9 +427,69 @@ TEST_F(ModuleTest, TheUnixEntryPointAppliesTheUnixRules) {
     }
     DataFile output{};
     output.FileName = out.c_str();
-    UnixTextOptions options{UnixEncoding::Utf8, -1};
+    UnixTextOptions options{UnixEncoding::Utf8, -1, 0, -1, 0};
     EXPECT_EQ(M().TranslateUnixFile(nullptr, nullptr, nullptr, nullptr, &output, nullptr, &options), ResultFailed);
     EXPECT_EQ(options.NotValidUtf8, 0) << "a failed call found nothing";
+    EXPECT_EQ(options.HeldCr, 0);
+    EXPECT_EQ(options.FirstNul, -1);
+}
+
+// Asked to, the Unix entry point gives a text with CRs what
+// ems_translate_file gives it, and says what it read: whether the text held
+// a CR, and where a NUL ended it.
+struct ChoiceCase {
+    const char* why;
+    std::int32_t mailRulesForCr;
+    UnixEncoding encoding;
+    std::string_view in;
+    bool mailResult;  // the result is ems_translate_file's, else the Unix rules'
+    std::int32_t heldCr, notValid;
+    std::int64_t firstNul;
+};
+
+const ChoiceCase kChoiceCases[] = {
+    {"CR LF text, the mail rules", 1, UnixEncoding::Bytes, "The quick brown\r\nfox jumps.\r\n", true, 1, 0, -1},
+    {"CR LF text, the Unix rules as asked", 0, UnixEncoding::Bytes, "The quick brown\r\nfox jumps.\r\n", false, 1, 0,
+     -1},
+    {"LF text, the Unix rules", 1, UnixEncoding::Bytes, "The quick brown\nfox jumps.\n", false, 0, 0, -1},
+    {"a lone CR is a CR", 1, UnixEncoding::Bytes, "The quick brown\rfox jumps.\n", true, 1, 0, -1},
+    {"a CR after the NUL is no part of the text", 1, UnixEncoding::Bytes, std::string_view("a b\nc\0\r\nd", 9),
+     false, 0, 0, 5},
+    {"a NUL after a CR", 1, UnixEncoding::Bytes, std::string_view("a\r\nb\0c", 6), true, 1, 0, 4},
+    {"the mail rules count bytes, and say nothing of UTF-8", 1, UnixEncoding::Utf8, "caf\xE9 au lait\r\n", true, 1, 0,
+     -1},
+    {"the Unix rules in UTF-8", 1, UnixEncoding::Utf8, "caf\xE9 au lait\n", false, 0, 1, -1},
+};
+
+TEST_F(ModuleTest, TheUnixEntryPointCanLeaveATextWithCrsToTheMailRules) {
+    Init(dir.Path().string());
+    WriteBytes(dir.File("tidewick.ini"), "[Settings]\r\nRightMargin=8\r\n");
+    const std::string in = dir.File("in.txt"), out = dir.File("out.txt"), mail = dir.File("mail.txt");
+    for (const ChoiceCase& c : kChoiceCases) {
+        WriteBytes(in, c.in);
+        DataFile mailOutput{};
+        ASSERT_EQ(Translate(2, in, mail, mailOutput, nullptr), ResultOk) << c.why;
+        FreeMime(mailOutput.Mime);
+        TranslatorInfo info{};
+        info.Id = 2;
+        DataFile input{};
+        input.FileName = in.c_str();
+        DataFile output{};
+        output.FileName = out.c_str();
+        UnixTextOptions options{c.encoding, -1, c.mailRulesForCr, -1, 0};
+        ASSERT_EQ(M().TranslateUnixFile(nullptr, &info, &input, nullptr, &output, nullptr, &options), ResultOk)
+            << c.why;
+        FreeMime(output.Mime);
+        if (c.mailResult) {
+            EXPECT_EQ(Visible(ReadBytes(out)), Visible(ReadBytes(mail))) << c.why;
+        } else {
+            EXPECT_NE(Visible(ReadBytes(out)), Visible(ReadBytes(mail))) << c.why;
+            EXPECT_EQ(ReadBytes(out).find('\r'), std::string::npos) << c.why;
+        }
+        EXPECT_EQ(options.HeldCr, c.heldCr) << c.why;
+        EXPECT_EQ(options.FirstNul, c.firstNul) << c.why;
+        EXPECT_EQ(options.NotValidUtf8, c.notValid) << c.why;
+    }
 }
 
 // Natively the dialogs are console forms; an empty list of answers ends at
