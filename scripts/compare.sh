@@ -83,8 +83,9 @@ fi
 # One job per line: corpus, kind, id, the command. Kinds: floor, module
 # (the driver from input file to output file, as ems_translate_file runs it),
 # host (the native tidewick program, whole process, named files), hostpipe
-# (the same from standard input to standard output), unixfile and unixpipe
-# (the text with LF alone, under the Unix rules, named and streamed), peer.
+# (the same from standard input to standard output), unixmodule, unixfile
+# and unixpipe (the text with LF alone under the Unix rules: the module
+# alone, then the whole command named and streamed), peer.
 jobs_file=$work/jobs
 : >"$jobs_file"
 add() { printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >>"$jobs_file"; }
@@ -103,6 +104,7 @@ for s in "${sizes[@]}"; do
       add "$c" host "$id" "$run '$in' '$work/out'"
       add "$c" hostpipe "$id" "$run <'$in' >'$work/out'"
       # Columns counted in bytes whatever the locale; the UTF-8 mode has its own table.
+      add "$c" unixmodule "$id" "'$bin/tidewick-translate-run' --unix=bytes $id ${numbers[$id]:-0} '$work/$c-unix.txt' '$work/out'"
       add "$c" unixfile "$id" "$run --encoding=bytes '$work/$c-unix.txt' '$work/out'"
       add "$c" unixpipe "$id" "$run --encoding=bytes <'$work/$c-unix.txt' >'$work/out'"
     fi
@@ -188,17 +190,18 @@ END {
     }
     printf "\n"
     if (!((c SUBSEP "host" SUBSEP 2) in wall)) continue
-    printf "The whole `tidewick run` beside the module alone: named files, standard input to standard output, and the same text with LF alone (Unix rules), named and streamed.\n\n"
-    printf "| Translator | module s | run, files s | ÷ module | run, stdin→stdout s | ÷ module | Unix text, files s | Unix text, stdin→stdout s | ÷ module | ÷ Unix files | run peak MiB |\n"
-    printf "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"
+    printf "The whole `tidewick run` beside the module alone: named files and standard input to standard output (redirected from and to files), then the same text with LF alone under the Unix rules, beside the module alone under them (`tidewick-translate-run --unix=bytes`).\n\n"
+    printf "| Translator | module s | run, files s | ÷ module | run, stdin→stdout s | ÷ module | Unix module s | Unix run, files s | ÷ Unix module | Unix run, stdin→stdout s | ÷ Unix module | run peak MiB |\n"
+    printf "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"
     for (id = 2; id <= 14; id++) {
       k = c SUBSEP "module" SUBSEP id
       if (!(k in wall) || !((c SUBSEP "host" SUBSEP id) in wall)) continue
       w = median(wall[k])
       hf = median(wall[c SUBSEP "host" SUBSEP id]); hp = median(wall[c SUBSEP "hostpipe" SUBSEP id])
       uf = median(wall[c SUBSEP "unixfile" SUBSEP id]); up = median(wall[c SUBSEP "unixpipe" SUBSEP id])
-      printf "| %s | %.3f | %.3f | %.2f | %.3f | %.2f | %.3f | %.3f | %.2f | %.2f | %.0f |\n",
-        name[id], w, hf, hf / w, hp, hp / w, uf, up, up / w, (uf > 0 ? up / uf : 0), median(mem[c SUBSEP "host" SUBSEP id]) / 1024
+      um = median(wall[c SUBSEP "unixmodule" SUBSEP id]); if (um <= 0) um = 0.001
+      printf "| %s | %.3f | %.3f | %.2f | %.3f | %.2f | %.3f | %.3f | %.2f | %.3f | %.2f | %.0f |\n",
+        name[id], w, hf, hf / w, hp, hp / w, um, uf, uf / um, up, up / um, median(mem[c SUBSEP "host" SUBSEP id]) / 1024
     }
     printf "\n"
   }
