@@ -350,31 +350,6 @@ const char kTranslatorHelp[] =
     "TRANSLATOR is an id (2), a name (\"Left Align\") or a short name (left-align),\n"
     "in any case; 'tidewick list' shows them all.\n";
 
-const char kLineEndHelp[] =
-#ifdef _WIN32
-    "The module applies the mail program's rules, as it does in the mail program,\n"
-    "and reads and writes CR LF line ends. An input without any CR byte is taken\n"
-    "for a Unix text: its LF line ends reach the module as CR LF, and the result\n"
-    "comes back with LF alone (unless --crlf). Any other input, and its result,\n"
-    "pass unchanged.\n";
-#else
-    "A Unix text, an input without any CR byte, gets the Unix rules: paragraphs\n"
-    "stay apart, lines join with a space, no word is cut, quoted lines keep their\n"
-    "'>' marks, a signature (from a line '-- ') is left alone, tabs stop every N\n"
-    "columns as with expand, and the last LF ends the last line. With --crlf it\n"
-    "gets the mail program's rules instead, as CR LF text, and the result keeps\n"
-    "CR LF. Any other input (CR LF, mixed, a lone CR) gets the mail program's\n"
-    "rules and passes, with its result, unchanged.\n"
-    "\n"
-    "Under the Unix rules in a UTF-8 locale (LC_ALL, LC_CTYPE, LANG), or with\n"
-    "--encoding=utf-8, columns are display cells: East Asian wide characters\n"
-    "count two, combining marks and format characters none, everything else\n"
-    "one, and no line breaks inside a character. A byte that is not valid UTF-8\n"
-    "counts one and is kept (a warning says so). Insert Bullets writes U+2022,\n"
-    "OEM to ANSI turns code page 437 into UTF-8, and ANSI to OEM UTF-8 into\n"
-    "code page 437 ('?' where 437 has no fit). --encoding=bytes, another\n"
-    "locale, --crlf and CR LF input count bytes.\n";
-#endif
 
 }  // namespace
 
@@ -430,7 +405,7 @@ std::string HelpText(CommandId command) {
         AppendWrapped(out, 2, "", row->Summary);
         out += "\noptions:\n";
         AppendOptions(out, Bit(command));
-        if (command == CommandId::Run) out += std::string("\n") + kTranslatorHelp + "\n" + kLineEndHelp;
+        if (command == CommandId::Run) out += std::string("\n") + kTranslatorHelp + "\n" + LineEndHelp();
         out += std::string("\n") + ConfigDirHelp();
         return out;
     }
@@ -443,7 +418,7 @@ std::string HelpText(CommandId command) {
     }
     out += "\noptions, before or after the command:\n";
     AppendOptions(out, kEveryCommand);
-    out += std::string("\n") + kTranslatorHelp + "\n" + kLineEndHelp + "\n" + ConfigDirHelp() + "\nexit status:\n";
+    out += std::string("\n") + kTranslatorHelp + "\n" + LineEndHelp() + "\n" + ConfigDirHelp() + "\nexit status:\n";
     for (const ExitRow& row : kExitStatuses) AppendWrapped(out, 7, "  " + std::to_string(row.Code), row.Meaning);
     return out;
 }

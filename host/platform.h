@@ -29,6 +29,11 @@ std::string DefaultConfigDir();
 // The help's sentence about that default, with its LF.
 const char* ConfigDirHelp();
 
+// The help's paragraphs on which rules a text gets and how its line ends
+// and columns go, with the final LF: the Windows host has the mail
+// program's rules alone.
+const char* LineEndHelp();
+
 // What is missing when a dialog cannot ask a person: a display for the
 // Windows dialogs, a terminal for the console forms.
 //   "no display to show the dialog on"    "no terminal to ask on"

@@ -34,6 +34,14 @@ std::string DefaultConfigDir() {
 
 const char* ConfigDirHelp() { return "The configuration directory defaults to %APPDATA%\\Tidewick.\n"; }
 
+const char* LineEndHelp() {
+    return "The module applies the mail program's rules, as it does in the mail program,\n"
+           "and reads and writes CR LF line ends. An input without any CR byte is taken\n"
+           "for a Unix text: its LF line ends reach the module as CR LF, and the result\n"
+           "comes back with LF alone (unless --crlf). Any other input, and its result,\n"
+           "pass unchanged.\n";
+}
+
 bool LocaleIsUtf8() { return false; }
 
 const char* DisplayWayOut() { return "run under xvfb-run -a"; }
