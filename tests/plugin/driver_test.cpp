@@ -98,13 +98,13 @@ TEST(ReadInputText, LearnsWhetherTheTextHoldsACrAndWhereANulEndedIt) {
         bool heldCr;
         std::int64_t firstNul;
     };
-    const std::string far(3 << 20, 'x');
+    const std::string past(3 << 20, 'x');
     const Case cases[] = {
         {"LF alone", "a\nb\n", false, -1},
         {"CR LF", "a\r\nb\r\n", true, -1},
-        {"a CR past the first pieces", far + "\r", true, -1},
-        {"a NUL past the first pieces", far + std::string("\0\r", 2), false, 3 << 20},
-        {"a CR, then a NUL in another piece", "\r" + far + std::string("\0", 1), true, (3 << 20) + 1},
+        {"a CR past the first pieces", past + "\r", true, -1},
+        {"a NUL past the first pieces", past + std::string("\0\r", 2), false, 3 << 20},
+        {"a CR, then a NUL in another piece", "\r" + past + std::string("\0", 1), true, (3 << 20) + 1},
         {"only a NUL", std::string("\0", 1), false, 0},
         {"nothing", "", false, -1},
     };
