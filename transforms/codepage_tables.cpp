@@ -2,6 +2,8 @@
 // frozen as tables so that builds without Windows convert the same way.
 #include "transforms/codepage.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace tidewick {
@@ -52,13 +54,28 @@ constexpr unsigned char kAnsi1252ToOem437[256] = {
     0x64, 0xA4, 0x95, 0xA2, 0x93, 0x6F, 0x94, 0xF6, 0x6F, 0x97, 0xA3, 0x96, 0x81, 0x79, 0x5F, 0x98,  // 0xF0
 };
 
+constexpr bool KeepsAscii(const unsigned char (&table)[256]) {
+    for (int i = 0; i < 0x80; ++i)
+        if (table[i] != i) return false;
+    return true;
+}
+static_assert(KeepsAscii(kOem437ToAnsi1252) && KeepsAscii(kAnsi1252ToOem437),
+              "Convert leaves ASCII as it is");
+
 void Convert(std::string& text, const unsigned char (&table)[256]) {
-    // Through unsigned char: a plain char above 0x7F is negative here. Four
-    // bytes a turn, or the loop's own count and test cost as much as the
-    // look-ups.
+    // Through unsigned char: a plain char above 0x7F is negative here. Both
+    // tables keep ASCII, so eight ASCII bytes in a row are left as they
+    // are; the rest go four bytes a turn, or the loop's own count and test
+    // cost as much as the look-ups.
     auto* p = reinterpret_cast<unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if ((word & 0x8080808080808080u) == 0) continue;
+        for (std::size_t k = i; k < i + 8; ++k) p[k] = table[p[k]];
+    }
     for (; i + 4 <= n; i += 4) {
         const unsigned char a = table[p[i]], b = table[p[i + 1]], c = table[p[i + 2]], d = table[p[i + 3]];
         p[i] = a;
