@@ -18,6 +18,11 @@ void PrepareStandardStreams();
 //   natively: "/dev/stdin"
 std::string StandardInputFile();
 
+// The errno value a failed write left; on Windows a pipe whose reader has
+// gone (ERROR_NO_DATA, under Wine ERROR_PIPE_NOT_CONNECTED), which its C
+// library calls an invalid argument, is EPIPE, as it is elsewhere.
+int WriteErrno();
+
 // The system's text for an error code: on Windows a GetLastError code,
 // without the closing period; elsewhere an errno value.
 //   "Access is denied"    "Permission denied"

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <csignal>
@@ -24,6 +25,8 @@ std::string StandardInputFile() {
     // nothing of it was read yet.
     return lseek(STDIN_FILENO, 0, SEEK_CUR) == 0 ? "/dev/stdin" : "";
 }
+
+int WriteErrno() { return errno; }
 
 std::string SystemMessage(unsigned long code) { return std::strerror(static_cast<int>(code)); }
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -18,6 +19,12 @@ void PrepareStandardStreams() {
 }
 
 std::string StandardInputFile() { return ""; }
+
+int WriteErrno() {
+    const int error = errno;
+    const DWORD code = GetLastError();
+    return code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED ? EPIPE : error;
+}
 
 std::string SystemMessage(unsigned long code) {
     char buffer[512];

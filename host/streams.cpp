@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/platform.h"
+
 namespace tidewick::host {
 std::string ErrorReason(int error) {
     if (error == EPIPE) return kBrokenPipe;
@@ -27,10 +29,10 @@ bool WriteWhole(const std::string& path, std::string_view bytes, std::string& re
     errno = 0;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = std::fflush(file) == 0 && ok;
-    int error = errno;
+    int error = WriteErrno();
     if (!standard && std::fclose(file) != 0 && ok) {
         ok = false;
-        error = errno;
+        error = WriteErrno();
     }
     if (!ok) reason = ErrorReason(error);
     return ok;
@@ -127,7 +129,7 @@ bool CopyStream(std::FILE* in, const std::string& to, LineEndChange change, Copy
         ChangeLineEnds(bytes, change, heldCr, changed);
         errno = 0;
         ok = std::fwrite(changed.data(), 1, changed.size(), out) == changed.size();
-        if (!ok) error = errno;
+        if (!ok) error = WriteErrno();
     }
     if (ok && std::ferror(in) != 0) {
         ok = false;
@@ -136,16 +138,16 @@ bool CopyStream(std::FILE* in, const std::string& to, LineEndChange change, Copy
     }
     if (ok && heldCr && std::fputc('\r', out) == EOF) {
         ok = false;
-        error = errno;
+        error = WriteErrno();
     }
     errno = 0;
     if (std::fflush(out) != 0 && ok) {
         ok = false;
-        error = errno;
+        error = WriteErrno();
     }
     if (!standard && std::fclose(out) != 0 && ok) {
         ok = false;
-        error = errno;
+        error = WriteErrno();
     }
     if (!ok) reason = ErrorReason(error);
     return ok;

@@ -446,8 +446,9 @@ case_warnings_leave_the_result_unchanged() {
 # A large result keeps the host writing after the reader is gone.
 big_input() { head -c 1000000 /dev/zero | tr '\0' 'a' >"$dir/big.txt"; }
 
-# Natively the host ends quietly, as a filter that SIGPIPE ends; its
-# temporary files: natively here, under Wine in the check after all cases.
+# The host ends quietly, as a filter that SIGPIPE ends (on Windows, whose C
+# library calls the pipe's end an invalid argument, too); its temporary
+# files: natively here, under Wine in the check after all cases.
 case_closed_pipe_ends_quietly_and_cleans_up() {
   big_input
   mkdir -p "$dir/tmp"
@@ -455,12 +456,9 @@ case_closed_pipe_ends_quietly_and_cleans_up() {
     head -c 10 >"$dir/out"
   rc=${PIPESTATUS[0]}
   out_is 'aaaaaaaaaa'
-  if $wine; then
-    status_is 74
-    err_has "tidewick: standard output: "  # Wine's C library words it as an invalid argument
-  else
-    status_is 141
-    err_empty
+  status_is 141
+  err_empty
+  if ! $wine; then
     [[ -z $(ls -A "$dir/tmp") ]] || fail "left behind: $(ls -A "$dir/tmp")"
     # The same for a CR LF text under the mail program's rules.
     yes 'some text  ' | head -n 100000 | sed 's/$/\r/' >"$dir/big-crlf.txt"
