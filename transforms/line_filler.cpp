@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "transforms/line_scan.h"
+
 namespace tidewick {
 
 std::int64_t LineFiller::Cells(std::string_view text) const {
@@ -86,7 +88,7 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
             window = from.substr(0, first.Bytes);
             windowCells = first.Cells;
         }
-        const std::size_t p = window.rfind(' ');
+        const std::size_t p = LastOf(window, ' ');
         std::size_t put, drop;
         std::int64_t putCells, dropCells;
         if (p != std::string_view::npos) {

@@ -129,6 +129,23 @@ inline bool IsCrLf(const char* p) {
     return pair == ('\n' << 8 | '\r');
 }
 
+// The index of the last byte of text equal to c, or npos: sixteen bytes a
+// step back from the end, for a search that may cross a whole line's width
+// of bytes without one.
+//   LastOf("a b c", ' ') == 3    LastOf("abc", ' ') == npos
+inline std::size_t LastOf(std::string_view text, char c) {
+    const char* p = text.data();
+    std::size_t n = text.size();
+    for (; n >= 16; n -= 16) {
+        const unsigned mask = ByteBlock(p + n - 16, '\0', '\0').Of(c);
+        if (mask != 0) return n - 16 + static_cast<std::size_t>(31 - __builtin_clz(mask));
+    }
+    while (n > 0) {
+        if (p[--n] == c) return n;
+    }
+    return std::string_view::npos;
+}
+
 // Where a line ends: each LF, and each CR that no LF follows (a CR LF pair
 // ends its line at its LF).
 inline unsigned LineEnds(const ByteBlock& b) {
@@ -255,7 +272,7 @@ void ForEachCrLfLine(std::string_view text, F f) {
         // A CR LF needs its CR inside this line: an LF right at the start of
         // a line follows the previous pair's LF, so it is a lone LF.
         if (lf > start && text[lf - 1] == '\r') {
-            f(text.substr(start, lf - 1 - start), false, holdsLf);
+            f(std::string_view(text.data() + start, lf - 1 - start), false, holdsLf);
             start = lf + 1;
             holdsLf = false;
         } else {

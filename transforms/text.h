@@ -13,8 +13,18 @@ namespace tidewick {
 // StripTrailing, at its end); nothing inside t is touched.
 //   StripLeading("  a b ", ' ') == "a b "    StripLeading("\t x", ' ') == "\t x"
 //   StripTrailing("a b  ", ' ') == "a b"     StripTrailing("   ", ' ') == ""
-std::string_view StripLeading(std::string_view t, char c);
-std::string_view StripTrailing(std::string_view t, char c);
+// Inline: the reflows strip every short line, where a call costs more than
+// the look at its first byte.
+inline std::string_view StripLeading(std::string_view t, char c) {
+    std::size_t i = 0;
+    while (i < t.size() && t[i] == c) ++i;
+    return t.substr(i);
+}
+inline std::string_view StripTrailing(std::string_view t, char c) {
+    std::size_t n = t.size();
+    while (n > 0 && t[n - 1] == c) --n;
+    return t.substr(0, n);
+}
 
 // White space as C's isspace sees it in the "C" locale: tab, LF, VT, FF, CR
 // (0x09 to 0x0D) and space; no byte from 0x80 up, the no-break space 0xA0

@@ -282,5 +282,61 @@ TEST(Reflow, AgreesWithTheReferenceWhenMuchIsCarried) {
     }
 }
 
+// Texts of many KiB, whose lines are gathered and fed a few KiB at a time:
+// many short lines, lines of a few KiB around the size of such a feed with
+// and without spaces, a lone LF among short lines, and lines longer than a
+// feed, so that every way a line can meet the end of one is taken.
+TEST(Reflow, AgreesWithTheReferenceOnTextsOfManyKiB) {
+    std::mt19937 random(20261213);
+    const struct {
+        const char* why;
+        std::string text;
+    } kTexts[] = {
+        {"short lines", [&] {
+             std::string t;
+             while (t.size() < 30000) t += std::string(random() % 13, "ab c"[random() % 4]) + "\r\n";
+             return t;
+         }()},
+        {"lines of 4000 to 4200 bytes, some led by spaces", [&] {
+             std::string t;
+             for (std::size_t n = 4000; n <= 4200; n += 13) {
+                 t += std::string(n % 3, ' ') + std::string(n - n % 3, n % 2 == 0 ? 'x' : ' ') + "y\r\nab\r\n";
+             }
+             return t;
+         }()},
+        {"a lone LF and a lone CR among short lines", [&] {
+             std::string t;
+             for (int i = 0; i < 3000; ++i) t += i == 1700 ? "a\nb\r\n" : i == 2500 ? "c\rd\r\n" : "ef g\r\n";
+             return t;
+         }()},
+        {"lines longer than a feed between short ones", [&] {
+             std::string t;
+             for (int i = 0; i < 6; ++i) t += "  " + std::string(9000 + i, i % 2 == 0 ? 'z' : ' ') + "  \r\nq r\r\n";
+             for (int i = 0; i < 3; ++i) t += "w " + std::string(6000, 'w') + " w\r\n";
+             return t;
+         }()},
+    };
+    // As the driver writes: each LF as CR LF, so a lone LF must be found.
+    const auto asCrLf = [](auto transform) {
+        StringSink sink(4096, true);
+        transform(sink);
+        return sink.Text();
+    };
+    for (const auto& t : kTexts) {
+        for (const std::int32_t rm : {1, 7, 78, 5000}) {
+            const Margins m{0, rm, rm / 2, true};
+            EXPECT_EQ(asCrLf([&](TextSink& out) { AlignLeft(t.text, m, out); }),
+                      test::AsCrLf(reference::AlignLeft(t.text, m)))
+                << t.why << ", left 0.." << rm;
+            EXPECT_EQ(asCrLf([&](TextSink& out) { AlignRight(t.text, 1, rm + 1, out); }),
+                      test::AsCrLf(reference::AlignRight(t.text, 1, rm + 1)))
+                << t.why << ", right 1.." << rm + 1;
+            EXPECT_EQ(asCrLf([&](TextSink& out) { AlignCenter(t.text, 1, rm + 1, out); }),
+                      test::AsCrLf(reference::AlignCenter(t.text, 1, rm + 1)))
+                << t.why << ", center 1.." << rm + 1;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tidewick

@@ -258,6 +258,35 @@ TEST(Scans, MatchTheirDefinitions) {
     }
 }
 
+// LastOf, which steps back sixteen bytes at a time: the byte sought on
+// either side of a step, in the bytes left over at the front, nowhere, and
+// a byte from 0x80 up; then against rfind on the scan texts.
+TEST(LastOf, Table) {
+    const std::string sixteen = "abcdefghijklmnop";
+    const struct {
+        const char* why;
+        std::string text;
+        char c;
+        std::size_t at;
+    } kCases[] = {
+        {"empty text", "", ' ', std::string_view::npos},
+        {"none in a short text", "abc", ' ', std::string_view::npos},
+        {"none in three steps and a rest", sixteen + sixteen + sixteen + "xyz", ' ', std::string_view::npos},
+        {"the last of several", "a b c", ' ', 3},
+        {"the very last byte", sixteen + sixteen + " ", ' ', 32},
+        {"the first byte of the last step", "ab " + sixteen, ' ', 2},
+        {"the last byte before the last step", "xy " + sixteen + sixteen, ' ', 2},
+        {"in the rest at the front", " a" + sixteen + sixteen, ' ', 0},
+        {"a step back from the end", "a " + sixteen + sixteen, ' ', 1},
+        {"exactly one step, at its first byte", " bcdefghijklmnop", ' ', 0},
+        {"a high byte", "a\xA0" "b\xA0" + sixteen, '\xA0', 3},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(LastOf(c.text, c.c), c.at) << c.why;
+    for (const std::string& text : ScanTexts()) {
+        for (const char c : {'\t', '\r', 'a'}) EXPECT_EQ(LastOf(text, c), text.rfind(c)) << Visible(text);
+    }
+}
+
 // ByteBlock's masks through ForEachMarked, against their definitions: the
 // text before the first block reads as an LF, nothing after the last one
 // is marked, and bytes from 0x80 up are in no range.
