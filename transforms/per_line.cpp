@@ -10,46 +10,94 @@
 namespace tidewick {
 namespace {
 
-// A line number and the ". " after it, counted up in its decimal digits:
-// formatting each number anew costs more than a short line.
+// number in decimal and the ". " after it, at to, which has room for 26
+// bytes (every int64 and ". "); answers its size.
+//   FormatLabel(12, to) == 4, "12. "
+std::size_t FormatLabel(std::int64_t number, char* to) {
+    char* end = std::to_chars(to, to + 24, number).ptr;
+    end[0] = '.';
+    end[1] = ' ';
+    return static_cast<std::size_t>(end + 2 - to);
+}
+
+// The line labels, start, start + 1, ..., as PutPrefixedLines asks them.
 class LineLabel {
 public:
     explicit LineLabel(std::int64_t number) { Set(number); }
 
-    std::string_view Text() const { return std::string_view(text_ + first_, kEnd - first_); }
+    std::string_view Text() const { return std::string_view(text_, size_); }
+    void Next() { Set(number_ + 1); }
 
-    void Next() {
-        if (++number_ <= 0) {  // counting down in the digits is left to Set
-            Set(number_);
-            return;
+    // The labels of the common line, 16 bytes in two words counted up in
+    // their last digit: formatting each number anew, or counting up in text
+    // that every store into the sink may change, costs more than a short
+    // line.
+    class Cursor {
+    public:
+        explicit Cursor(std::int64_t number) { Set(number); }
+        std::int64_t Number() const { return number_; }
+
+        // The next label, put through w; roomy: w has room for 32. Inlined
+        // by force, as everything that touches the cursor: out of line, it
+        // would live in memory.
+        __attribute__((always_inline)) void PutNext(SinkWriter& w, bool roomy) {
+            if (left_ > 0) {
+                low_ += bumpLow_;
+                high_ += bumpHigh_;
+                --left_;
+                ++number_;
+            } else {
+                Set(number_ + 1);
+            }
+            if (size_ <= 16 && (roomy || w.HasRoom(16))) {
+                w.PutUpTo16(low_, high_, size_);
+            } else {
+                char label[26];
+                w.Put(label, FormatLabel(number_, label), false);
+            }
         }
-        char* digit = text_ + kEnd - 3;
-        while (*digit == '9') *digit-- = '0';
-        if (digit < text_ + first_) {  // 9 -> 10, 99 -> 100, ...
-            *digit = '1';
-            --first_;
-        } else {
-            ++*digit;
+
+    private:
+        __attribute__((always_inline)) void Set(std::int64_t number) {
+            number_ = number;
+            char label[32] = {};
+            size_ = FormatLabel(number, label);
+            std::memcpy(&low_, label, 8);
+            std::memcpy(&high_, label + 8, 8);
+            // A last digit below 9 counts up in place; any other label is
+            // formatted anew when the next one is asked for. The words are
+            // read little-endian, as on every target this builds for: byte k
+            // is bits 8k to 8k + 7 of its word.
+            bumpLow_ = 0;
+            bumpHigh_ = 0;
+            left_ = 0;
+            if (number > 0 && size_ <= 16) {
+                const std::size_t last = size_ - 3;
+                (last < 8 ? bumpLow_ : bumpHigh_) = std::uint64_t{1} << (8 * (last % 8));
+                left_ = static_cast<unsigned>('9' - label[last]);
+            }
         }
+
+        std::uint64_t low_, high_;          // the label's first 16 bytes
+        std::uint64_t bumpLow_, bumpHigh_;  // 1 at its last digit
+        std::int64_t number_;
+        std::size_t size_;
+        unsigned left_;  // times the bump may be added before the last digit passes 9
+    };
+    Cursor Take() const { return Cursor(number_); }
+    void Catch(const Cursor& c) {
+        if (c.Number() != number_) Set(c.Number());
     }
 
 private:
     void Set(std::int64_t number) {
         number_ = number;
-        char digits[24];
-        const auto r = std::to_chars(digits, digits + sizeof digits, number);
-        const auto n = static_cast<std::size_t>(r.ptr - digits);
-        first_ = kEnd - 2 - n;
-        std::memset(text_, 0, first_);  // the carry stops before the digits
-        std::memcpy(text_ + first_, digits, n);
-        text_[kEnd - 2] = '.';
-        text_[kEnd - 1] = ' ';
+        size_ = FormatLabel(number, text_);
     }
 
-    std::int64_t number_ = 0;
-    static constexpr std::size_t kEnd = 26;  // room for every int64 and ". "
-    char text_[kEnd + 32] = {};              // and 32 bytes that may be read from Text()
-    std::size_t first_ = 0;
+    std::int64_t number_;
+    std::size_t size_;
+    char text_[26 + 32] = {};  // the label and 32 bytes that may be read after it
 };
 
 }  // namespace

@@ -160,6 +160,12 @@ public:
         std::memcpy(to_, p, 16);
         to_ += n;
     }
+    // The first n of 16 bytes held in two words, read little-endian.
+    void PutUpTo16(std::uint64_t low, std::uint64_t high, std::size_t n) {
+        std::memcpy(to_, &low, 8);
+        std::memcpy(to_ + 8, &high, 8);
+        to_ += n;
+    }
     void PutUpTo32(const char* p, std::size_t n) {
         std::memcpy(to_, p, 16);
         std::memcpy(to_ + 16, p + 16, 16);
@@ -210,6 +216,25 @@ public:
     }
     std::string_view Text() const { return std::string_view(padded_.data(), size_); }
     void Next() {}
+
+    // What PutPrefixedLines keeps of it while it puts lines itself.
+    class Cursor {
+    public:
+        explicit Cursor(std::string_view text) : text_(text) {}
+        // The next line's prefix, put through w; roomy: w has room for 32.
+        void PutNext(SinkWriter& w, bool roomy) {
+            if (roomy) {
+                w.PutUpTo32(text_.data(), text_.size());
+            } else {
+                w.Put(text_.data(), text_.size(), true);
+            }
+        }
+
+    private:
+        std::string_view text_;
+    };
+    Cursor Take() const { return Cursor(Text()); }
+    void Catch(const Cursor&) {}
 
 private:
     std::string padded_;
@@ -266,7 +291,11 @@ __attribute__((always_inline)) inline void PutByLineEnds(std::string_view text, 
 // prefix.Next() and then prefix.Text(), 32 bytes of which, from its start,
 // must be readable; a prefix whose first Text() is at most 32 bytes must
 // stay so. When the sink writes LF as CR LF, a line goes with its own
-// CR LF, and with the prefix after it, in one step.
+// CR LF, and with the prefix after it, in one step; the common line's
+// prefix then comes from prefix.Take(), a Cursor whose PutNext(w, roomy)
+// puts what Next() and Text() would and which no store into the sink can
+// change, handed back by prefix.Catch(cursor) before a line goes through
+// Text().
 //   "a\r\nb\rc", prefix "> " -> "> a", LF, "> bc"
 template <typename Prefix>
 void PutPrefixedLines(std::string_view text, TextSink& out, Prefix& prefix) {
@@ -303,23 +332,30 @@ void PutPrefixedLines(std::string_view text, TextSink& out, Prefix& prefix) {
     // most 32 go in fixed copies.
     constexpr std::size_t kMaxPrefix = 32;
     constexpr std::size_t kBlockRoom = 16 * (16 + kMaxPrefix);
+    // A local that no store through a char pointer may change, unlike
+    // prefix, whose text is handed to the sink.
+    auto cursor = prefix.Take();
     const auto fastLine = [&](SinkWriter& w, std::size_t from, std::size_t at, bool& roomy)
                               __attribute__((always_inline)) {
         const std::size_t size = at + 1 - from;
         if (size < 2 || !IsCrLf(p + at - 1)) return false;
-        prefix.Next();
-        const std::string_view next = prefix.Text();
         if (roomy && size <= 16) {
             w.PutUpTo16(p + from, size);
-            w.PutUpTo32(next.data(), next.size());
+            cursor.PutNext(w, true);
         } else {
             w.Put(p + from, size, false);
-            w.Put(next.data(), next.size(), true);
+            cursor.PutNext(w, w.HasRoom(kMaxPrefix));
             roomy = w.HasRoom(kBlockRoom);
         }
         return true;
     };
-    PutByLineEnds(text, out, prefix.Text().size() <= kMaxPrefix, kBlockRoom, fastLine, putLine);
+    const auto slowLine = [&](std::size_t from, std::size_t at) __attribute__((always_inline)) {
+        prefix.Catch(cursor);
+        putLine(from, at);
+        cursor = prefix.Take();
+    };
+    PutByLineEnds(text, out, prefix.Text().size() <= kMaxPrefix, kBlockRoom, fastLine, slowLine);
+    prefix.Catch(cursor);
 }
 
 // The piece of text up to and including a CR LF pair, or up to the end,

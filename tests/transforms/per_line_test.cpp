@@ -133,5 +133,20 @@ TEST(NumberLines, CountsUpPastWhatANegativeStartLeft) {
     }
 }
 
+// The common short line's label is counted up apart from the one lone line
+// ends and long lines are put with: every way between them keeps the count,
+// across the 9s of several starts.
+TEST(NumberLines, KeepsItsCountAcrossEveryKindOfLine) {
+    std::string text;
+    for (int i = 0; i < 2500; ++i) {
+        text += i % 13 == 5 ? "lone\n" : i % 17 == 3 ? "cr\rhere\r\n" : i % 29 == 0 ? "a line longer than sixteen bytes\r\n"
+                : i % 31 == 7 ? "\n\n" : std::string(static_cast<std::size_t>(i % 15), 'x') + "\r\n";
+    }
+    for (const std::int32_t start : {1, 7, 95, 9990, kMax - 1234}) {
+        const std::string expected = reference::NumberLines(text, start);
+        EXPECT_EQ(Numbered(text, start, true), test::AsCrLf(expected)) << start;
+    }
+}
+
 }  // namespace
 }  // namespace tidewick
