@@ -131,9 +131,10 @@ inline bool IsCrLf(const char* p) {
 
 // The index of the last byte of text equal to c, or npos: sixteen bytes a
 // step back from the end, for a search that may cross a whole line's width
-// of bytes without one.
+// of bytes without one. Out of line: inlined into a loop that calls it
+// rarely, its constant costs the loop a load on every turn.
 //   LastOf("a b c", ' ') == 3    LastOf("abc", ' ') == npos
-inline std::size_t LastOf(std::string_view text, char c) {
+__attribute__((noinline)) inline std::size_t LastOf(std::string_view text, char c) {
     const char* p = text.data();
     std::size_t n = text.size();
     for (; n >= 16; n -= 16) {
