@@ -45,7 +45,7 @@ void Reflow(std::string_view text, Alignment align, const LineShape& first, cons
             }
             if (n <= 16 && end - line.data() >= 16) {
                 std::memcpy(block + used, line.data(), 16);
-            } else {
+            } else if (n > 0) {  // an empty text may have no data at all
                 std::memcpy(block + used, line.data(), n);
             }
             used += n;

@@ -282,6 +282,13 @@ TEST(Reflow, AgreesWithTheReferenceWhenMuchIsCarried) {
     }
 }
 
+// The module's input buffer of an empty file holds no data at all.
+TEST(Reflow, AnEmptyTextWithoutDataIsAnEmptyParagraph) {
+    EXPECT_EQ(Visible(Left(std::string_view(), {2, 10, 0, false})), Visible("  \n"));
+    EXPECT_EQ(Visible(Align(Op::Right, std::string_view(), 0, 3)), Visible("   \n"));
+    EXPECT_EQ(Visible(Align(Op::Center, std::string_view(), 0, 4)), Visible("  \n"));
+}
+
 // Texts of many KiB, whose lines are gathered and fed a few KiB at a time:
 // many short lines, lines of a few KiB around the size of such a feed with
 // and without spaces, a lone LF among short lines, and lines longer than a
