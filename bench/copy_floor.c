@@ -1,6 +1,8 @@
-/* copy-floor INPUT OUTPUT: the least a translation must do. The whole input
- * is read into memory, touching every byte, and written out again; unlike
- * cp, nothing is copied inside the kernel. */
+/* copy-floor INPUT OUTPUT [BYTES]: the least a translation must do. The
+ * whole input is read into memory, touching every byte, and written out
+ * again; unlike cp, nothing is copied inside the kernel. With BYTES, that
+ * many bytes are written (the input over and over): the least a translation
+ * whose result is larger than its input must do. */
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -8,8 +10,8 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        fputs("usage: copy-floor INPUT OUTPUT\n", stderr);
+    if (argc != 3 && argc != 4) {
+        fputs("usage: copy-floor INPUT OUTPUT [BYTES]\n", stderr);
         return 64;
     }
     int in = open(argv[1], O_RDONLY);
@@ -32,9 +34,12 @@ int main(int argc, char** argv) {
         perror(argv[2]);
         return 74;
     }
+    const size_t total = argc == 4 ? (size_t)strtoull(argv[3], NULL, 10) : got;
     size_t put = 0;
-    while (put < got) {
-        ssize_t n = write(out, buffer + put, got - put);
+    while (put < total && got > 0) {
+        const size_t at = put % got;
+        const size_t want = got - at < total - put ? got - at : total - put;
+        ssize_t n = write(out, buffer + at, want);
         if (n <= 0) {
             perror(argv[2]);
             return 74;

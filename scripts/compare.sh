@@ -80,7 +80,8 @@ if [[ $profile == 1 ]]; then
   exit 0
 fi
 
-# One job per line: corpus, kind, id, the command. Kinds: floor, module
+# One job per line: corpus, kind, id, the command. Kinds: floor, floorout
+# (the floor writing as many bytes as the translator's result holds), module
 # (the driver from input file to output file, as ems_translate_file runs it),
 # host (the native tidewick program, whole process, named files), hostpipe
 # (the same from standard input to standard output), unixmodule, unixfile
@@ -95,6 +96,13 @@ for s in "${sizes[@]}"; do
   add "$c" floor 0 "'$bin/tidewick-copy-floor' '$in' '$work/out'"
   for id in 2 3 4 5 6 7 8 9 10 11 12 13 14; do
     add "$c" module "$id" "'$bin/tidewick-translate-run' $id ${numbers[$id]:-0} '$in' '$work/out'"
+    # A result much larger than its input (a label on every short line) has
+    # a floor of its own: the input read, and as many bytes written.
+    "$bin/tidewick-translate-run" "$id" "${numbers[$id]:-0}" "$in" "$work/out"
+    result=$(stat -c %s "$work/out")
+    if ((result * 100 > $(stat -c %s "$in") * 105)); then
+      add "$c" floorout "$id" "'$bin/tidewick-copy-floor' '$in' '$work/out' $result"
+    fi
     if [[ $c != line ]]; then
       # The whole command: named files, the standard streams, and the same
       # text with LF alone (the Unix rules), named and streamed.
@@ -167,8 +175,8 @@ END {
     if (fw <= 0) fw = 0.001
     if (fc <= 0) fc = 0.01
     printf "Floor (read whole, write out): %.3f s wall, %.2f s CPU, %.0f MiB peak.\n\n", fw, fc, median(mem[c SUBSEP "floor" SUBSEP 0]) / 1024
-    printf "| Translator | module s | CPU s | × floor | × floor CPU | MB/s | peak MiB | peak ÷ input | peer | peer s | ÷ peer | host s | host peak MiB |\n"
-    printf "|---|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|\n"
+    printf "| Translator | module s | CPU s | × floor | × floor CPU | × floor of its bytes | MB/s | peak MiB | peak ÷ input | peer | peer s | ÷ peer | host s | host peak MiB |\n"
+    printf "|---|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|\n"
     for (id = 2; id <= 14; id++) {
       k = c SUBSEP "module" SUBSEP id
       if (!(k in wall)) continue
@@ -185,8 +193,10 @@ END {
       hk = c SUBSEP "host" SUBSEP id
       hs = (hk in wall) ? sprintf("%.3f", median(wall[hk])) : ""
       hm = (hk in wall) ? sprintf("%.0f", median(mem[hk]) / 1024) : ""
-      printf "| %s | %.3f | %.2f | %.2f | %.2f | %.0f | %.0f | %.2f | %s | %s | %s | %s | %s |\n",
-        name[id], w, u, w / fw, u / fc, size[c] / 1e6 / w, pk, pk / mib, pn, ps, pr, hs, hm
+      ok = c SUBSEP "floorout" SUBSEP id
+      ob = (ok in wall) ? sprintf("%.2f", w / median(wall[ok])) : ""
+      printf "| %s | %.3f | %.2f | %.2f | %.2f | %s | %.0f | %.0f | %.2f | %s | %s | %s | %s | %s |\n",
+        name[id], w, u, w / fw, u / fc, ob, size[c] / 1e6 / w, pk, pk / mib, pn, ps, pr, hs, hm
     }
     printf "\n"
     if (!((c SUBSEP "host" SUBSEP 2) in wall)) continue
