@@ -2,7 +2,7 @@
 # Times every translator against the tool a user would reach for and against
 # the floor (a program that reads the file whole and writes it out), on
 # generated corpora, in one interleaved run, and prints Markdown tables of
-# the medians, the ratios and the peak memory. Also times "Left Align"
+# the best of the runs, the ratios and the peak memory. Also times "Left Align"
 # through the real DLL under Wine at two sizes.
 #
 #   scripts/compare.sh [--quick] [--no-wine] [--profile]
@@ -142,14 +142,21 @@ for ((r = 1; r <= reps; r++)); do
 done
 
 echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), $(free -g | awk '/^Mem:/ {print $2}') GiB;" \
-     "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg); $reps interleaved runs, medians; files in $base."
+     "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg); $reps interleaved runs, the best of them (peak memory: the median); files in $base."
 echo
 
-# median over the runs of one job: wall s, CPU (user + system) s, peak MiB
+# Over the runs of one job: the best wall s and CPU (user + system) s, the
+# median peak MiB.
 NAMES="$(for i in 2 3 4 5 6 7 8 9 10 11 12 13 14; do printf '%s=%s;' "$i" "${names[$i]}"; done)" \
 PEERS="$(for i in 2 5 6 7 8 9 10 11 12 13 14; do printf '%s=%s;' "$i" "${peer_of[$i]}"; done)" \
 SIZES="$(for s in "${sizes[@]}"; do printf '%s=%s;' "${s%%:*}" "$(stat -c %s "$work/${s%%:*}.txt")"; done)" \
 awk -F'\t' '
+function best(list,   n, a, i, m) {
+  n = split(list, a, " ")
+  m = a[1]
+  for (i = 2; i <= n; i++) if (a[i] < m) m = a[i]
+  return m
+}
 function median(list,   n, a, i, j, t) {
   n = split(list, a, " ")
   for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
@@ -170,7 +177,7 @@ BEGIN {
 END {
   for (ci = 1; ci <= corpora; ci++) {
     c = order[ci]; mib = size[c] / 1048576
-    fw = median(wall[c SUBSEP "floor" SUBSEP 0]); fc = median(cpu[c SUBSEP "floor" SUBSEP 0])
+    fw = best(wall[c SUBSEP "floor" SUBSEP 0]); fc = best(cpu[c SUBSEP "floor" SUBSEP 0])
     printf "### %s, %.0f MiB\n\n", c, mib
     if (fw <= 0) fw = 0.001
     if (fc <= 0) fc = 0.01
@@ -180,21 +187,21 @@ END {
     for (id = 2; id <= 14; id++) {
       k = c SUBSEP "module" SUBSEP id
       if (!(k in wall)) continue
-      w = median(wall[k]); u = median(cpu[k]); pk = median(mem[k]) / 1024
+      w = best(wall[k]); u = best(cpu[k]); pk = median(mem[k]) / 1024
       pid = id <= 4 ? 2 : id
       pkey = c SUBSEP "peer" SUBSEP pid
-      pw = (pkey in wall) ? median(wall[pkey]) : 0
+      pw = (pkey in wall) ? best(wall[pkey]) : 0
       ps = pw > 0 ? sprintf("%.3f", pw) : ""; pr = pw > 0 ? sprintf("%.2f", w / pw) : ""
       pn = (pkey in wall) ? "`" (id <= 4 ? "fmt -w 78" : peer[pid]) "`" : ""
       if (id <= 4 && (c SUBSEP "par" SUBSEP 2) in wall) {
-        qw = median(wall[c SUBSEP "par" SUBSEP 2])
+        qw = best(wall[c SUBSEP "par" SUBSEP 2])
         pn = pn ", `par 78`"; ps = ps ", " sprintf("%.3f", qw); pr = pr ", " sprintf("%.2f", w / qw)
       }
       hk = c SUBSEP "host" SUBSEP id
-      hs = (hk in wall) ? sprintf("%.3f", median(wall[hk])) : ""
+      hs = (hk in wall) ? sprintf("%.3f", best(wall[hk])) : ""
       hm = (hk in wall) ? sprintf("%.0f", median(mem[hk]) / 1024) : ""
       ok = c SUBSEP "floorout" SUBSEP id
-      ob = (ok in wall) ? sprintf("%.2f", w / median(wall[ok])) : ""
+      ob = (ok in wall) ? sprintf("%.2f", w / best(wall[ok])) : ""
       printf "| %s | %.3f | %.2f | %.2f | %.2f | %s | %.0f | %.0f | %.2f | %s | %s | %s | %s | %s |\n",
         name[id], w, u, w / fw, u / fc, ob, size[c] / 1e6 / w, pk, pk / mib, pn, ps, pr, hs, hm
     }
@@ -206,16 +213,19 @@ END {
     for (id = 2; id <= 14; id++) {
       k = c SUBSEP "module" SUBSEP id
       if (!(k in wall) || !((c SUBSEP "host" SUBSEP id) in wall)) continue
-      w = median(wall[k])
-      hf = median(wall[c SUBSEP "host" SUBSEP id]); hp = median(wall[c SUBSEP "hostpipe" SUBSEP id])
-      uf = median(wall[c SUBSEP "unixfile" SUBSEP id]); up = median(wall[c SUBSEP "unixpipe" SUBSEP id])
-      um = median(wall[c SUBSEP "unixmodule" SUBSEP id]); if (um <= 0) um = 0.001
+      w = best(wall[k])
+      hf = best(wall[c SUBSEP "host" SUBSEP id]); hp = best(wall[c SUBSEP "hostpipe" SUBSEP id])
+      uf = best(wall[c SUBSEP "unixfile" SUBSEP id]); up = best(wall[c SUBSEP "unixpipe" SUBSEP id])
+      um = best(wall[c SUBSEP "unixmodule" SUBSEP id]); if (um <= 0) um = 0.001
       printf "| %s | %.3f | %.3f | %.2f | %.3f | %.2f | %.3f | %.3f | %.2f | %.3f | %.2f | %.0f |\n",
         name[id], w, hf, hf / w, hp, hp / w, um, uf, uf / um, up, up / um, median(mem[c SUBSEP "host" SUBSEP id]) / 1024
     }
     printf "\n"
   }
 }' "$results"
+
+# best: the least of the numbers on standard input.
+best() { tr ' ' '\n' | sed '/^$/d' | sort -n | head -n 1; }
 
 # wall COMMAND...: its elapsed seconds; its output and messages are dropped.
 wall() {
@@ -246,7 +256,7 @@ if [[ $wine == 1 ]]; then
       mt+=" $(wall "$bin/tidewick-translate-run" 2 0 "$work/w$mib.txt" "$work/out")"
     done
     cmp -s "$work/wout" "$work/out" || echo "compare: the DLL and the native module differ on $mib MiB" >&2
-    for list in "$wt" "$nt" "$mt"; do echo "$list" | tr ' ' '\n' | sed '/^$/d' | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; done |
+    for list in "$wt" "$nt" "$mt"; do best <<<"$list"; done |
       paste -sd' ' | awk -v m="$mib" '{ printf "| %s MiB | %s | %s | %s |\n", m, $1, $2, $3 }'
   done
   stop_wine "$name"
@@ -261,7 +271,6 @@ fi
 tr -d '\r\200-\377' <"$work/u-prose.txt" >"$work/u-ascii.txt"
 "$bin/tidewick-corpus" utf8 "${sizes[0]##*:}" 3 "$work/u-utf8.txt"
 tr -d '\r' <"$work/u-utf8.txt" >"$work/u-utf8-lf.txt"
-median() { tr ' ' '\n' | sed '/^$/d' | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 echo
 echo "### UTF-8 mode, Unix rules, LF text of ${sizes[0]##*:} MiB"
 echo
@@ -277,8 +286,8 @@ for text in ascii utf8-lf; do
       hb+=" $(wall "$bin/tidewick" --config-dir "$work/config" run --encoding=bytes $answer "$id" "$work/u-$text.txt" "$work/out")"
       hu+=" $(wall "$bin/tidewick" --config-dir "$work/config" run --encoding=utf-8 $answer "$id" "$work/u-$text.txt" "$work/out")"
     done
-    printf '%s %s %s %s %s %s\n' "$text" "${names[$id]// /_}" "$(median <<<"$mb")" "$(median <<<"$mu")" \
-      "$(median <<<"$hb")" "$(median <<<"$hu")" |
+    printf '%s %s %s %s %s %s\n' "$text" "${names[$id]// /_}" "$(best <<<"$mb")" "$(best <<<"$mu")" \
+      "$(best <<<"$hb")" "$(best <<<"$hu")" |
       awk '{ gsub("_", " ", $2); printf "| %s | %s | %s | %s | %.2f | %s | %s | %.2f |\n", ($1 == "ascii" ? "ASCII prose" : "UTF-8 prose"), $2, $3, $4, ($3 > 0 ? $4 / $3 : 0), $5, $6, ($5 > 0 ? $6 / $5 : 0) }'
   done
 done
