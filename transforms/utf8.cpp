@@ -257,7 +257,7 @@ __attribute__((target("ssse3"))) bool IsValidUtf8Ssse3(std::string_view text) {
     // The rest padded with NULs, which are ASCII: a character the end cuts
     // off is one that no continuation followed.
     alignas(16) char last[16] = {};
-    std::memcpy(last, p, n);
+    if (n > 0) std::memcpy(last, p, n);  // an empty text may have no data at all
     CheckBlock(_mm_load_si128(reinterpret_cast<const __m128i*>(last)), check);
     const __m128i error = _mm_or_si128(check.Error, check.PreviousUnfinished);
     return _mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) == 0xFFFF;
