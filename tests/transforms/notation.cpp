@@ -81,4 +81,16 @@ std::vector<std::string_view> Lines(std::string_view text) {
     return lines;
 }
 
+std::vector<std::vector<std::string_view>> Paragraphs(std::string_view text) {
+    std::vector<std::vector<std::string_view>> paragraphs(1);
+    for (const std::string_view line : Lines(text)) {
+        if (line.empty()) {
+            paragraphs.emplace_back();
+        } else {
+            paragraphs.back().push_back(line);
+        }
+    }
+    return paragraphs;
+}
+
 }  // namespace tidewick::test

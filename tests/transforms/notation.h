@@ -29,5 +29,9 @@ std::vector<std::string> Words(std::string_view text);
 // Its lines without their LF; a last line without one counts too.
 //   Lines("a\n\nb") == {"a", "", "b"}
 std::vector<std::string_view> Lines(std::string_view text);
+// Its paragraphs: the lines between empty lines, an empty line closing one
+// and opening the next.
+//   Paragraphs("a\nb\n\nc") == {{"a", "b"}, {"c"}}
+std::vector<std::vector<std::string_view>> Paragraphs(std::string_view text);
 
 }  // namespace tidewick::test

@@ -21,6 +21,7 @@ namespace {
 using test::Unix;
 using test::Visible;
 using test::Lines;
+using test::Paragraphs;
 using test::Words;
 
 enum class Op { Left, Right, Center, Fill, TabsToSpaces, SpacesToTabs, Trim, AddIndents, RemoveIndents, Bullets, Number };
@@ -256,15 +257,7 @@ TEST(UnixReflow, PropertiesOnRandomParagraphs) {
                                     std::to_string(rm) + (hi ? " hanging " + std::to_string(hgi) : "");
 
         ASSERT_EQ(result.empty() || result.back() == '\n', text.back() == '\n') << context;
-        // Split the result into its paragraphs at its empty lines.
-        std::vector<std::vector<std::string_view>> got(1);
-        for (const std::string_view line : Lines(result)) {
-            if (line.empty()) {
-                got.emplace_back();
-            } else {
-                got.back().push_back(line);
-            }
-        }
+        const std::vector<std::vector<std::string_view>> got = Paragraphs(result);
         ASSERT_EQ(got.size(), paragraphs.size()) << context;
         for (std::size_t p = 0; p < got.size(); ++p) {
             std::vector<std::string> words;

@@ -23,7 +23,7 @@ namespace tidewick {
 namespace {
 
 using test::Visible;
-using test::Lines;
+using test::Paragraphs;
 using test::Words;
 
 constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
@@ -83,6 +83,7 @@ TEST(Utf8, ValidityAgreesWithTheDecoderOnEveryPairOfBytes) {
             if (!DecodeUtf8(text).Valid) return false;
         return true;
     };
+    EXPECT_TRUE(IsValidUtf8(std::string_view())) << "an empty text may have no data at all";
     static const std::string_view kAfter[] = {"", "\x80", "\x80\x80", "\xBF\xBF", "\x90\x80", "a", "\x80" "a"};
     for (int first = 0; first < 256; ++first) {
         for (int second = 0; second < 256; ++second) {
@@ -424,14 +425,7 @@ TEST(UnixUtf8, PropertiesOnRandomParagraphs) {
             ASSERT_TRUE(IsValidUtf8(text)) << context;
             ASSERT_TRUE(IsValidUtf8(result)) << context;
         }
-        std::vector<std::vector<std::string_view>> got(1);
-        for (const std::string_view line : Lines(result)) {
-            if (line.empty()) {
-                got.emplace_back();
-            } else {
-                got.back().push_back(line);
-            }
-        }
+        const std::vector<std::vector<std::string_view>> got = Paragraphs(result);
         ASSERT_EQ(got.size(), paragraphs.size()) << context;
         const std::int64_t width = rm - lm;
         for (std::size_t p = 0; p < got.size(); ++p) {
