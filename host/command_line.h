@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "interface/catalogue.h"
-#include "interface/ems_exports.h"
+#include "interface/extension.h"
 
 namespace tidewick::host {
 
