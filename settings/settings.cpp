@@ -4,6 +4,7 @@
 
 #include "settings/ini_file.h"
 #include "settings/profile.h"
+#include "transforms/text.h"
 
 namespace tidewick {
 
@@ -28,7 +29,7 @@ std::string SettingsFile(std::string_view configDir) {
 
 std::int32_t SettingTextToInt(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i])) ++i;
+    while (i < text.size() && IsAsciiWhitespace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
