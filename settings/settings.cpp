@@ -48,10 +48,12 @@ std::int32_t ReadIntSetting(std::string_view section, std::string_view key, std:
     return SettingTextToInt(ReadProfileValue(section, key, std::to_string(def), path));
 }
 
-void WriteIntSetting(std::string_view section, std::string_view key, std::int32_t value,
-                     const std::string& path) {
+std::string WriteIntSetting(std::string_view section, std::string_view key, std::int32_t value,
+                            const std::string& path) {
     // A failed store changes nothing, and the next read says so by itself.
-    static_cast<void>(WriteProfileValue(section, key, std::to_string(value), path));
+    std::string warning;
+    static_cast<void>(WriteProfileValue(section, key, std::to_string(value), path, &warning));
+    return warning;
 }
 
 }  // namespace tidewick
