@@ -269,11 +269,11 @@ TEST_F(NumberDialogTest, LayoutStylesAndColours) {
                   const Box label = d.ClientBox(dialog, d.Item(dialog, IDC_NUMBER_LABEL));
                   const Box field = d.ClientBox(dialog, d.Item(dialog, IDC_NUMBER));
                   const COLORREF grey = RGB(192, 192, 192);
-                  d.WaitUntilDrawn(dialog);
-                  EXPECT_EQ(d.ScreenPixel(dialog, 3, 3), grey) << "dialog background";
-                  EXPECT_EQ(d.ScreenPixel(dialog, label.X + 2, label.Y + 1), grey) << "label background";
+                  WaitUntilDrawn(d, dialog);
+                  EXPECT_EQ(ScreenPixel(dialog, 3, 3), grey) << "dialog background";
+                  EXPECT_EQ(ScreenPixel(dialog, label.X + 2, label.Y + 1), grey) << "label background";
                   const COLORREF window = GetSysColor(COLOR_WINDOW);
-                  EXPECT_EQ(d.ScreenPixel(dialog, field.X + field.W - 4, field.Y + field.H / 2), window) << "field";
+                  EXPECT_EQ(ScreenPixel(dialog, field.X + field.W - 4, field.Y + field.H / 2), window) << "field";
                   d.Click(dialog, IDC_CANCEL);
                   d.WaitUntilGone(dialog, "the prompt");
               }),
