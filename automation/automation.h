@@ -42,11 +42,6 @@ struct MessageBoxView {
 
 class Driver;
 
-// Writes a bitmap as a 24-bit BMP file.
-void WriteBmp(HBITMAP bitmap, int width, int height, const std::string& file);
-// The pixels of a screen rectangle, as a bitmap the caller deletes.
-HBITMAP GrabScreen(const Box& rect);
-
 // How a driven call went, apart from its result.
 struct DriveReport {
     std::string ScriptError;     // what stopped the script; empty when it ran to its end
@@ -126,14 +121,6 @@ public:
     Box DialogUnitsToPixels(HWND dialog, const Box& units) const;
     Box ClientSize(HWND dialog) const;
     Box WindowRect(HWND window) const;
-
-    // Waits until a window and its controls are painted and what the screen
-    // shows of it has stopped changing.
-    void WaitUntilDrawn(HWND window);
-    // The colour on screen at a point of a dialog's client area, in pixels.
-    COLORREF ScreenPixel(HWND dialog, int x, int y) const;
-    // Captures a window as it is on screen into a 24-bit BMP file.
-    void CaptureWindow(HWND window, const std::string& bmpFile) const;
 
     MessageBoxView ReadMessageBox(HWND box) const;
     // Presses the message box's OK button and waits until the box is gone.

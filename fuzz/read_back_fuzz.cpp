@@ -11,13 +11,13 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "transforms/text.h"
 #include "ui/read_back.h"
 
 namespace {
 
+using tidewick::IsBlank;
 using tidewick::ParsedIntField;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 ParsedIntField Reference(std::string_view text) {
     text = text.substr(0, 31);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/exit_status.h"
 #include "host/names.h"
 #include "host/platform.h"
 #include "interface/dialog_text.h"
@@ -96,27 +97,6 @@ const OptionRow kOptions[] = {
      "print the settings as the module reads them"},
 };
 
-struct ExitRow {
-    int Code;
-    const char* Meaning;
-};
-
-const ExitRow kExitStatuses[] = {
-    {0, "success"},
-    {1, "the module could not translate (out of memory, or it failed); with\n"
-        "config --save, the settings file does not hold what was asked"},
-    {5, "the input cannot be read"},
-    {11, "the translation was cancelled in a dialog"},
-    {kExitUsage, "wrong usage"},
-    {kExitNoModule, "the module cannot be loaded"},
-    {kExitHostIo, "the host's own input or output failed (standard streams, the\n"
-                  "result file, temporary files)"},
-    {kExitInterrupted, "interrupted: Ctrl-C, Ctrl-Break or the console closed (natively\n"
-                       "SIGINT, which the shell shows as 130)"},
-    {kExitBrokenPipe, "standard output was closed before the result was written, as\n"
-                      "when a filter is ended by SIGPIPE; nothing is said"},
-};
-
 const CommandRow* FindCommand(CommandId id) {
     for (const CommandRow& c : kCommands)
         if (c.Id == id) return &c;
@@ -208,7 +188,7 @@ bool Apply(const OptionRow& row, const std::string& value, CommandLine& line, st
             else if (value == AlignWord(AlignType::Center)) answers.Align = AlignType::Center;
             else {
                 error = "invalid value " + Quoted(value) + " for '--align': left, right or center" +
-                        Suggestion({"left", "right", "center"}, value);
+                        Suggestion({kWordAlignLeft, kWordAlignRight, kWordAlignCenter}, value);
                 return false;
             }
             break;
@@ -419,7 +399,7 @@ std::string HelpText(CommandId command) {
     out += "\noptions, before or after the command:\n";
     AppendOptions(out, kEveryCommand);
     out += std::string("\n") + kTranslatorHelp + "\n" + LineEndHelp() + "\n" + ConfigDirHelp() + "\nexit status:\n";
-    for (const ExitRow& row : kExitStatuses) AppendWrapped(out, 7, "  " + std::to_string(row.Code), row.Meaning);
+    for (const ExitStatusRow& row : kExitStatuses) AppendWrapped(out, 7, "  " + std::to_string(row.Code), row.Meaning);
     return out;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "interface/catalogue.h"
-#include "interface/ems_exports.h"
+#include "interface/extension.h"
 
 namespace tidewick::host {
 
@@ -81,17 +81,5 @@ std::string CheckOptionsFor(const CommandLine& line, TranslatorDialog dialog, co
 
 // The help of command, or the program's help for CommandId::None.
 std::string HelpText(CommandId command);
-
-// Exit statuses of the host's own; a failed translation exits with the
-// module's result code (1, 5, 11).
-constexpr int kExitUsage = 64;
-constexpr int kExitNoModule = 69;
-constexpr int kExitHostIo = 74;
-// Standard output closed before everything was written: 128 + SIGPIPE, as a
-// shell reports a filter that the signal ended.
-constexpr int kExitBrokenPipe = 141;
-// Interrupted (Ctrl-C, Ctrl-Break, the console closed) on Windows, as a
-// shell reports SIGINT natively.
-constexpr int kExitInterrupted = 130;
 
 }  // namespace tidewick::host

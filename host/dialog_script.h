@@ -12,7 +12,7 @@
 #include "host/command_line.h"
 #include "host/plugin_module.h"
 #include "interface/catalogue.h"
-#include "interface/ems_exports.h"
+#include "interface/extension.h"
 
 namespace tidewick::host {
 

@@ -16,6 +16,7 @@
 
 #include "host/command_line.h"
 #include "host/dialog_script.h"
+#include "host/exit_status.h"
 #include "host/module_files.h"
 #include "host/names.h"
 #include "host/platform.h"

@@ -10,6 +10,7 @@
 #include "host/dialog_script.h"
 #include "host/names.h"
 #include "host/plugin_module.h"
+#include "interface/extension.h"
 #include "interface/text_rules.h"
 
 namespace tidewick::host {

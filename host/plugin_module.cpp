@@ -22,14 +22,14 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::s
     void* handle = host::OpenLibrary(path, error);
     if (handle == nullptr) return nullptr;
     std::unique_ptr<PluginModule> module(new PluginModule(handle, path));
-    if (Resolve(handle, "ems_plugin_version", module->PluginVersion, error) &&
-        Resolve(handle, "ems_plugin_init", module->PluginInit, error) &&
-        Resolve(handle, "ems_translator_info", module->TranslatorInfo, error) &&
-        Resolve(handle, "ems_can_translate", module->CanTranslate, error) &&
-        Resolve(handle, "ems_translate_file", module->TranslateFile, error) &&
-        Resolve(handle, "ems_plugin_config", module->PluginConfig, error) &&
-        Resolve(handle, "ems_plugin_finish", module->PluginFinish, error) &&
-        Resolve(handle, "ems_free", module->Free, error)) {
+    if (Resolve(handle, kExportNames.PluginVersion, module->PluginVersion, error) &&
+        Resolve(handle, kExportNames.PluginInit, module->PluginInit, error) &&
+        Resolve(handle, kExportNames.TranslatorInfo, module->TranslatorInfo, error) &&
+        Resolve(handle, kExportNames.CanTranslate, module->CanTranslate, error) &&
+        Resolve(handle, kExportNames.TranslateFile, module->TranslateFile, error) &&
+        Resolve(handle, kExportNames.PluginConfig, module->PluginConfig, error) &&
+        Resolve(handle, kExportNames.PluginFinish, module->PluginFinish, error) &&
+        Resolve(handle, kExportNames.Free, module->Free, error)) {
         // The native module's own extra entry points; the DLL has none.
         module->ConsoleAnswer = reinterpret_cast<ConsoleAnswerFunction>(host::FindSymbol(handle, kConsoleAnswerName));
         module->TranslateUnixFile =

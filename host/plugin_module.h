@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "interface/ems_exports.h"
+#include "interface/extension.h"
 
 namespace tidewick {
 

@@ -9,14 +9,13 @@
 #include "settings/field_text.h"
 #include "settings/profile.h"
 #include "settings/settings.h"
+#include "transforms/text.h"
 
 namespace tidewick::host {
 namespace {
 
 // No stored value holds a line break, so this default marks a missing key.
 constexpr char kMissing[] = "\n";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Blanks, an optional sign, digits, blanks, and a value within 32 bits.
 bool IsPlainInteger(const std::string& text) {

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "host/command_line.h"
+#include "host/exit_status.h"
 #include "host/platform.h"
 
 namespace tidewick::host {

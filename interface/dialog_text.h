@@ -66,13 +66,20 @@ constexpr char kWordClose[] = "close";
 constexpr char kWordAbout[] = "about";
 constexpr char kWordHelp[] = "help";
 
-// An alignment as "align" takes it: "left", "center", "right".
+// The alignments as "align" takes them.
+constexpr char kWordAlignLeft[] = "left";
+constexpr char kWordAlignCenter[] = "center";
+constexpr char kWordAlignRight[] = "right";
+
+// An alignment's word.
+//   AlignWord(AlignType::Center) == "center"
 constexpr const char* AlignWord(AlignType align) {
     switch (align) {
-        case AlignType::Right: return "right";
-        case AlignType::Center: return "center";
-        default: return "left";
+        case AlignType::Left: return kWordAlignLeft;
+        case AlignType::Center: return kWordAlignCenter;
+        case AlignType::Right: return kWordAlignRight;
     }
+    return kWordAlignLeft;
 }
 
 }  // namespace tidewick

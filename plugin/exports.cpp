@@ -1,17 +1,24 @@
-// Thin exports: check the pointers, forward to typed code, and let no
-// exception cross into the host.
+// Every entry point of the module, the eight exports and the native
+// module's extension: each checks its pointers, forwards to typed code and
+// lets no exception cross into the host.
 #include "interface/ems_exports.h"
 
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 #include "interface/catalogue.h"
+#include "interface/extension.h"
+#include "interface/text_rules.h"
 #include "plugin/driver.h"
 #include "plugin/module_state.h"
 #include "plugin/platform.h"
-#include "plugin/translate_entry.h"
+#include "plugin/records.h"
 #include "settings/settings.h"
+#ifndef _WIN32
+#include "ui/dialogs_posix.h"
+#endif
 
 namespace tidewick {
 namespace {
@@ -30,10 +37,11 @@ bool IsExactly(const char* s, const char* expected) {
     return s != nullptr && std::strcmp(s, expected) == 0;
 }
 
-}  // namespace
-
+// ems_translate_file's body under rules: checks the records, runs the
+// translation and lets no exception out. The Unix entry point runs it with
+// TextRules::Unix and its options, which may be null (bytes).
 std::int32_t TranslateFileEntry(TranslatorInfo* info, DataFile* input, DataFile* output, ResultStatus* status,
-                                TextRules rules, UnixTextOptions* options) {
+                                TextRules rules, UnixTextOptions* options = nullptr) {
     if (options != nullptr) {
         options->NotValidUtf8 = 0;
         options->HeldCr = 0;
@@ -76,6 +84,7 @@ std::int32_t TranslateFileEntry(TranslatorInfo* info, DataFile* input, DataFile*
     }
 }
 
+}  // namespace
 }  // namespace tidewick
 
 using namespace tidewick;
@@ -151,4 +160,35 @@ std::int32_t EMS_CALL ems_free(void* block) {
     return ResultOk;
 }
 
+#ifndef _WIN32
+std::int32_t tidewick_translate_unix_file(void*, TranslatorInfo* info, DataFile* input, void*, DataFile* output,
+                                          ResultStatus* status, UnixTextOptions* options) {
+    return TranslateFileEntry(info, input, output, status, TextRules::Unix, options);
+}
+
+void tidewick_console_answer(const ConsoleAnswer* answers, std::int32_t count) {
+    try {
+        AnswerConsoleForms(answers, count);
+    } catch (...) {
+        // An answer list that cannot be copied leaves none: the form ends at
+        // the close request.
+        DropConsoleAnswers();
+    }
+}
+#endif
+
 }  // extern "C"
+
+// The definitions are the functions the host's pointer types call.
+static_assert(std::is_same_v<decltype(&ems_plugin_version), EmsPluginVersion>);
+static_assert(std::is_same_v<decltype(&ems_plugin_init), EmsPluginInit>);
+static_assert(std::is_same_v<decltype(&ems_translator_info), EmsTranslatorInfo>);
+static_assert(std::is_same_v<decltype(&ems_can_translate), EmsCanTranslate>);
+static_assert(std::is_same_v<decltype(&ems_translate_file), EmsTranslateFile>);
+static_assert(std::is_same_v<decltype(&ems_plugin_config), EmsPluginConfig>);
+static_assert(std::is_same_v<decltype(&ems_plugin_finish), EmsPluginFinish>);
+static_assert(std::is_same_v<decltype(&ems_free), EmsFree>);
+#ifndef _WIN32
+static_assert(std::is_same_v<decltype(&tidewick_translate_unix_file), UnixTranslateFile>);
+static_assert(std::is_same_v<decltype(&tidewick_console_answer), ConsoleAnswerFunction>);
+#endif

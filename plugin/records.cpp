@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "interface/catalogue.h"
+
 namespace tidewick {
 
 void* ModuleAlloc(std::size_t size) { return std::malloc(size); }
@@ -22,7 +24,7 @@ MimeInfo* MakeMimeInfo(const char* type, const char* subtype, const char* versio
     record->Size = static_cast<std::int32_t>(sizeof(MimeInfo));
     record->Type = HeapCopy(type);
     record->Subtype = HeapCopy(subtype);
-    record->Version = HeapCopy(version != nullptr ? version : "1.0");
+    record->Version = HeapCopy(version != nullptr ? version : kTextMimeVersion);
     record->Params = nullptr;
     record->Extra = nullptr;
     record->ExtraParams = nullptr;

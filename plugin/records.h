@@ -11,7 +11,8 @@ namespace tidewick {
 // A new heap copy of s with its NUL, or null when it cannot be allocated.
 char* HeapCopy(const char* s);
 
-// A new MimeInfo with copies of the three strings (version "1.0" when null),
+// A new MimeInfo with copies of the three strings (version kTextMimeVersion,
+// "1.0", when null),
 // or null when any allocation fails; nothing is left allocated then.
 MimeInfo* MakeMimeInfo(const char* type, const char* subtype, const char* version);
 

@@ -2,10 +2,10 @@
 
 #include <limits>
 
+#include "transforms/text.h"
+
 namespace tidewick {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/new_file.h"
+#include "transforms/text.h"
 
 namespace tidewick {
 
@@ -19,15 +20,15 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The profile functions' blanks: C's white space and ^Z, the DOS end of file,
 // which the settings' number conversion does not skip.
-bool IsBlank(char c) { return IsCSpace(c) || c == '\x1A'; }
+bool IsProfileBlank(char c) { return IsAsciiWhitespace(c) || c == '\x1A'; }
 
 std::string_view TrimLeft(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsProfileBlank(s.front())) s.remove_prefix(1);
     return s;
 }
 
 std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsProfileBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 

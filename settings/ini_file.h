@@ -30,13 +30,6 @@
 
 namespace tidewick {
 
-// C's white space in the "C" locale: space, tab, LF, VT, FF and CR. The
-// settings' number conversion skips these; the INI blanks add ^Z.
-constexpr bool IsCSpace(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b == 0x20 || (b >= 0x09 && b <= 0x0D);
-}
-
 // The longest value a read gives: a 255-byte buffer less its NUL.
 constexpr std::size_t kIniValueMax = 254;
 

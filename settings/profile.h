@@ -28,9 +28,10 @@ std::string ProfileUnreadReason(const std::string& path);
 // Sets key in section of the file at path to value, adding the key, the
 // section and the file as needed. false when the file could not be written;
 // then it keeps what it held. Elsewhere than on Windows, a save that could
-// not hold the lock against other saves (see IniWriteString) says so in one
-// warning line on standard error.
+// not hold the lock against other saves (see IniWriteString) goes ahead, and
+// *warning, when given, says so; otherwise it is left empty.
+//   "/home/a/tidewick.ini.lock: Is a directory; saving without the lock"
 bool WriteProfileValue(std::string_view section, std::string_view key, std::string_view value,
-                        const std::string& path);
+                        const std::string& path, std::string* warning = nullptr);
 
 }  // namespace tidewick

@@ -2,8 +2,6 @@
 // functions do for what the settings need.
 #include "settings/profile.h"
 
-#include <cstdio>
-
 #include "settings/ini_file.h"
 
 namespace tidewick {
@@ -18,16 +16,10 @@ std::string ReadProfileValue(std::string_view section, std::string_view key,
 std::string ProfileUnreadReason(const std::string& path) { return IniUnreadReason(path); }
 
 bool WriteProfileValue(std::string_view section, std::string_view key, std::string_view value,
-                        const std::string& path) {
+                        const std::string& path, std::string* warning) {
     std::string lockProblem;
     const bool stored = IniWriteString(section, key, value, path, &lockProblem);
-    // Rare, and the only sign that a save running at the same moment may
-    // lose keys; once per process is enough for the several keys of a Save.
-    static bool warned = false;
-    if (!lockProblem.empty() && !warned) {
-        warned = true;
-        std::fprintf(stderr, "tidewick: warning: %s; saving without the lock\n", lockProblem.c_str());
-    }
+    if (warning != nullptr) *warning = lockProblem.empty() ? std::string() : lockProblem + "; saving without the lock";
     return stored;
 }
 

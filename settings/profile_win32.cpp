@@ -20,8 +20,10 @@ std::string ReadProfileValue(std::string_view section, std::string_view key,
 
 std::string ProfileUnreadReason(const std::string&) { return {}; }
 
+// The profile functions take no lock and give no warning.
 bool WriteProfileValue(std::string_view section, std::string_view key, std::string_view value,
-                        const std::string& path) {
+                        const std::string& path, std::string* warning) {
+    if (warning != nullptr) warning->clear();
     return WritePrivateProfileStringA(std::string(section).c_str(), std::string(key).c_str(),
                                       std::string(value).c_str(), path.c_str()) != FALSE;
 }

@@ -4,6 +4,7 @@
 
 #include "settings/ini_file.h"
 #include "settings/profile.h"
+#include "transforms/text.h"
 
 namespace tidewick {
 
@@ -28,7 +29,7 @@ std::string SettingsFile(std::string_view configDir) {
 
 std::int32_t SettingTextToInt(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i])) ++i;
+    while (i < text.size() && IsAsciiWhitespace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
@@ -47,10 +48,12 @@ std::int32_t ReadIntSetting(std::string_view section, std::string_view key, std:
     return SettingTextToInt(ReadProfileValue(section, key, std::to_string(def), path));
 }
 
-void WriteIntSetting(std::string_view section, std::string_view key, std::int32_t value,
-                     const std::string& path) {
+std::string WriteIntSetting(std::string_view section, std::string_view key, std::int32_t value,
+                            const std::string& path) {
     // A failed store changes nothing, and the next read says so by itself.
-    static_cast<void>(WriteProfileValue(section, key, std::to_string(value), path));
+    std::string warning;
+    static_cast<void>(WriteProfileValue(section, key, std::to_string(value), path, &warning));
+    return warning;
 }
 
 }  // namespace tidewick

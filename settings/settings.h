@@ -43,9 +43,11 @@ std::int32_t ReadIntSetting(std::string_view section, std::string_view key, std:
 
 // Stores value as "%d" text under key in section of the INI file at path,
 // replacing the key's value or adding the key, the section and the file. A
-// failed store is not reported: the file keeps what it held.
+// failed store is not reported: the file keeps what it held. The warning of
+// a save that went ahead without its lock (see WriteProfileValue) is
+// returned for the caller to show; empty when there is none.
 //   WriteIntSetting("Settings", "RightMargin", -5, path) stores "RightMargin=-5"
-void WriteIntSetting(std::string_view section, std::string_view key, std::int32_t value,
-                     const std::string& path);
+std::string WriteIntSetting(std::string_view section, std::string_view key, std::int32_t value,
+                            const std::string& path);
 
 }  // namespace tidewick

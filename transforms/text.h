@@ -28,12 +28,18 @@ inline std::string_view StripTrailing(std::string_view t, char c) {
 
 // White space as C's isspace sees it in the "C" locale: tab, LF, VT, FF, CR
 // (0x09 to 0x0D) and space; no byte from 0x80 up, the no-break space 0xA0
-// included. The trim transform and the settings' number conversion mean the
-// same set; the INI reader's blanks add ^Z and keep a predicate of their own.
+// included. The trim transform, the settings' number conversion and the INI
+// reader's blanks (which add ^Z) mean this set.
+//   IsAsciiWhitespace('\v') == true    IsAsciiWhitespace('\xA0') == false
 constexpr bool IsAsciiWhitespace(char c) {
     const auto b = static_cast<unsigned char>(c);
     return b == 0x20 || (b >= 0x09 && b <= 0x0D);
 }
+
+// A blank as C's isblank sees it in the "C" locale: space or tab, the blanks
+// around a number typed into a field and between the words of a line.
+//   IsBlank('\t') == true    IsBlank('\n') == false
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // t without the run of white space (IsAsciiWhitespace) at its end.
 //   StripTrailingWhitespace("x \t\r\n") == "x"    StripTrailingWhitespace("x\xA0") == "x\xA0"

@@ -152,8 +152,6 @@ void Reflow(std::string_view text, const Layout& layout, Filler& filler, TextSin
 
 // --- Tab stops ---------------------------------------------------------------
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // The column after c at column col, with tab stops every n columns.
 std::int64_t ColumnAfter(char c, std::int64_t col, std::int64_t n) { return c == '\t' ? (col / n + 1) * n : col + 1; }
 

@@ -41,6 +41,16 @@ public:
         std::fflush(to);
     }
 
+    // Always to the messages, never the form. Once per process: it is rare,
+    // and says the same of every later save.
+    void ShowWarning(const std::string& text) override {
+        static bool warned = false;
+        if (messages_ == nullptr || warned) return;
+        warned = true;
+        std::fprintf(messages_, "%s: warning: %s\n", kConsoleName, text.c_str());
+        std::fflush(messages_);
+    }
+
 private:
     std::FILE* out_;
     std::FILE* messages_;

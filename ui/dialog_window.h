@@ -22,6 +22,10 @@ public:
     // The module's message box (its application name as the title, an
     // exclamation icon, one OK button), modal; returns when dismissed.
     virtual void ShowMessage(const std::string& text) = 0;
+    // A warning that stops nothing, such as a save that went ahead without
+    // its lock: the console forms print it to their messages; the Windows
+    // profile functions give none, so the Win32 dialogs never show one.
+    virtual void ShowWarning(const std::string& text) = 0;
     // Ends the modal run; the outcome is already in the dialog's struct.
     virtual void End() = 0;
 };

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "interface/ems_exports.h"
+#include "interface/extension.h"
 #include "ui/console_ui.h"
 
 extern char** environ;
@@ -97,24 +97,18 @@ Dialogs& NativeDialogs() {
     return dialogs;
 }
 
-}  // namespace tidewick
-
-extern "C" __attribute__((visibility("default"))) void tidewick_console_answer(const tidewick::ConsoleAnswer* answers,
-                                                                               std::int32_t count) {
-    using namespace tidewick;
-    // Nothing escapes into the host: an answer list that cannot be copied
-    // leaves none, and the form ends at the close request.
-    try {
-        if (count < 0) {
-            g_answers.reset();
-            return;
-        }
-        g_answers.emplace();
-        for (std::int32_t i = 0; answers != nullptr && i < count; ++i) {
-            const ConsoleAnswer& a = answers[i];
-            g_answers->push_back({ActionKind(a.Kind), a.Control, a.Text != nullptr ? a.Text : "", a.Checked != 0});
-        }
-    } catch (...) {
-        g_answers.emplace();
+void AnswerConsoleForms(const ConsoleAnswer* answers, std::int32_t count) {
+    if (count < 0) {
+        g_answers.reset();
+        return;
+    }
+    g_answers.emplace();
+    for (std::int32_t i = 0; answers != nullptr && i < count; ++i) {
+        const ConsoleAnswer& a = answers[i];
+        g_answers->push_back({ActionKind(a.Kind), a.Control, a.Text != nullptr ? a.Text : "", a.Checked != 0});
     }
 }
+
+void DropConsoleAnswers() noexcept { g_answers.emplace(); }
+
+}  // namespace tidewick

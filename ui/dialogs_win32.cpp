@@ -57,6 +57,8 @@ public:
         MessageBoxA(Handle, text.c_str(), TheApp().Name().c_str(), MB_OK | MB_ICONEXCLAMATION);
     }
 
+    void ShowWarning(const std::string&) override {}
+
     void End() override {
         Ended = true;
         EndDialog(Handle, 0);

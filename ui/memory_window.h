@@ -1,6 +1,6 @@
 // A dialog window kept in memory: controls by id with their text, check
 // mark and enabled state. The console forms draw from it; tests read it.
-// What a message box does is left to the deriving class.
+// What a message box or a warning does is left to the deriving class.
 #pragma once
 
 #include <map>

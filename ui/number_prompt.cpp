@@ -19,7 +19,9 @@ void NumberPrompt::Ok() {
     // The field cannot change between the read-back and the closing step, so
     // the first result serves both and a bad entry is reported once.
     const bool valid = ReadBackField();
-    WriteIntSetting(kSettingsSection, PromptText(dialog_.Mode).Key, dialog_.Value, dialog_.SettingsPath);
+    const std::string warning =
+        WriteIntSetting(kSettingsSection, PromptText(dialog_.Mode).Key, dialog_.Value, dialog_.SettingsPath);
+    if (!warning.empty()) window_.ShowWarning(warning);
     dialog_.Confirmed = 1;
     if (valid) window_.End();
 }

@@ -1,5 +1,7 @@
 #include "ui/options_form.h"
 
+#include <utility>
+
 #include "interface/resource_ids.h"
 #include "settings/settings.h"
 #include "ui/read_back.h"
@@ -111,17 +113,24 @@ void OptionsForm::Reformat() {
 }
 
 // Writes all five keys, in the order the opening reads them, whatever the
-// read-back found: a field that failed keeps the value it had.
+// read-back found: a field that failed keeps the value it had. The first
+// warning of the writes stands for all five.
 void OptionsForm::Save() {
     const std::string& path = dialog_.SettingsPath;
     ReadBackFields();
+    std::string warning;
+    const auto write = [&](const char* key, std::int32_t value) {
+        std::string given = WriteIntSetting(kSettingsSection, key, value, path);
+        if (warning.empty()) warning = std::move(given);
+    };
     dialog_.AlignType = AlignTypeValue(CheckedAlignment());
-    WriteIntSetting(kSettingsSection, kAlignTypeKey, dialog_.AlignType, path);
+    write(kAlignTypeKey, dialog_.AlignType);
     dialog_.HI = window_.IsChecked(IDC_HANGING_ON) ? 1 : 0;
-    WriteIntSetting(kSettingsSection, kHangingOnKey, dialog_.HI, path);
-    WriteIntSetting(kSettingsSection, kRightMarginKey, dialog_.RightMargin, path);
-    WriteIntSetting(kSettingsSection, kLeftMarginKey, dialog_.LeftMargin, path);
-    WriteIntSetting(kSettingsSection, kHangingIndentKey, dialog_.HangingIndent, path);
+    write(kHangingOnKey, dialog_.HI);
+    write(kRightMarginKey, dialog_.RightMargin);
+    write(kLeftMarginKey, dialog_.LeftMargin);
+    write(kHangingIndentKey, dialog_.HangingIndent);
+    if (!warning.empty()) window_.ShowWarning(warning);
 }
 
 void OptionsForm::Close() {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "host/host_records.h"
 #include "host/plugin_module.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/test_files.h"
@@ -171,11 +172,10 @@ protected:
     void SetUp() override {
         HostileRecordsTest::SetUp();
         const std::string configDir = dir.Path().string();
-        MailConfig config{0, 0, configDir.c_str()};
+        MailConfig config = host::ConfigRecord(configDir.c_str());
         PluginInfo plugin{};
         ASSERT_EQ(M().PluginInit(nullptr, nullptr, &config, &plugin), ResultOk);
-        M().Free(plugin.Description);
-        M().Free(plugin.Icon);
+        host::FreeHandedOver(M(), plugin);
         WriteBytes(in, "text  \r\n");
         info.R.Id = 8;
         input.R.FileName = in.c_str();

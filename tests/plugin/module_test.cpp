@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include "host/host_records.h"
 #include "host/plugin_module.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/test_files.h"
@@ -119,21 +120,20 @@ class ModuleTest : public test::LoadedModuleTest {
 protected:
     // Initialises the module with dir as the host's configuration directory.
     void Init(const std::string& dir) {
-        MailConfig config{7, 8, dir.c_str()};
+        MailConfig config = host::ConfigRecord(dir.c_str());
         PluginInfo info{};
         ASSERT_EQ(M().PluginInit(nullptr, nullptr, &config, &info), ResultOk);
-        M().Free(info.Description);
-        M().Free(info.Icon);
+        host::FreeHandedOver(M(), info);
     }
 
+    // Translator id from the file in to the file outName, the output and
+    // status records the caller's, so that a test can see what is written
+    // into them.
     std::int32_t Translate(std::int32_t id, const std::string& in, const std::string& outName, DataFile& out,
                            ResultStatus* status) {
-        TranslatorInfo info{};
-        info.Id = id;
-        DataFile input{};
-        input.FileName = in.c_str();
+        host::TranslationRecords records(id, in.c_str(), outName.c_str());
         out.FileName = outName.c_str();
-        return M().TranslateFile(nullptr, &info, &input, nullptr, &out, status);
+        return M().TranslateFile(nullptr, &records.Info, &records.Input, nullptr, &out, status);
     }
     TempDir dir;
 };
@@ -170,7 +170,7 @@ TEST_F(ModuleTest, InitFillsThePluginInfoAndLeavesHostFields) {
 }
 
 TEST_F(ModuleTest, InitWithoutARecordDoesNothingAndWithoutAConfigFails) {
-    MailConfig config{0, 0, "anything"};
+    MailConfig config = host::ConfigRecord("anything");
     EXPECT_EQ(M().PluginInit(nullptr, nullptr, &config, nullptr), ResultOk);
     PluginInfo info{};
     EXPECT_EQ(M().PluginInit(nullptr, nullptr, nullptr, &info), ResultFailed);
@@ -193,7 +193,7 @@ TEST_F(ModuleTest, TheLatestConfigDirectoryHoldsTheSettings) {
     EXPECT_EQ(Visible(ReadBytes(out)), Visible("The quick \r\nbrown fox\r\n")) << "second directory wins";
 
     const std::string otherDir = other.Path().string();
-    MailConfig config{0, 0, otherDir.c_str()};
+    MailConfig config = host::ConfigRecord(otherDir.c_str());
     EXPECT_EQ(M().PluginInit(nullptr, nullptr, &config, nullptr), ResultOk);
     ASSERT_EQ(Translate(2, in, out, output, nullptr), ResultOk);
     FreeMime(output.Mime);
@@ -406,20 +406,15 @@ TEST_F(ModuleTest, TheUnixEntryPointAppliesTheUnixRules) {
     const std::string in = dir.File("in.txt"), out = dir.File("out.txt");
     for (const UnixCase& c : kUnixCases) {
         WriteBytes(in, c.in);
-        TranslatorInfo info{};
-        info.Id = c.id;
-        DataFile input{};
-        input.FileName = in.c_str();
-        DataFile output{};
-        output.FileName = out.c_str();
+        host::TranslationRecords r(c.id, in.c_str(), out.c_str());
         UnixTextOptions options{c.options == Options::Utf8 ? UnixEncoding::Utf8 : UnixEncoding::Bytes, -1, 0, -1, 0};
-        ASSERT_EQ(M().TranslateUnixFile(nullptr, &info, &input, nullptr, &output, nullptr,
+        ASSERT_EQ(M().TranslateUnixFile(nullptr, &r.Info, &r.Input, nullptr, &r.Output, nullptr,
                                         c.options == Options::None ? nullptr : &options),
                   ResultOk)
             << c.why;
-        ASSERT_NE(output.Mime, nullptr);
-        EXPECT_STREQ(output.Mime->Subtype, "plain");
-        FreeMime(output.Mime);
+        ASSERT_NE(r.Output.Mime, nullptr);
+        EXPECT_STREQ(r.Output.Mime->Subtype, "plain");
+        host::FreeHandedOver(M(), r);
         EXPECT_EQ(Visible(ReadBytes(out)), Visible(c.file)) << c.why;
         if (c.options != Options::None) {
             EXPECT_EQ(options.NotValidUtf8, c.notValid) << c.why;
@@ -470,16 +465,11 @@ TEST_F(ModuleTest, TheUnixEntryPointCanLeaveATextWithCrsToTheMailRules) {
         DataFile mailOutput{};
         ASSERT_EQ(Translate(2, in, mail, mailOutput, nullptr), ResultOk) << c.why;
         FreeMime(mailOutput.Mime);
-        TranslatorInfo info{};
-        info.Id = 2;
-        DataFile input{};
-        input.FileName = in.c_str();
-        DataFile output{};
-        output.FileName = out.c_str();
+        host::TranslationRecords r(2, in.c_str(), out.c_str());
         UnixTextOptions options{c.encoding, -1, c.mailRulesForCr, -1, 0};
-        ASSERT_EQ(M().TranslateUnixFile(nullptr, &info, &input, nullptr, &output, nullptr, &options), ResultOk)
+        ASSERT_EQ(M().TranslateUnixFile(nullptr, &r.Info, &r.Input, nullptr, &r.Output, nullptr, &options), ResultOk)
             << c.why;
-        FreeMime(output.Mime);
+        host::FreeHandedOver(M(), r);
         if (c.mailResult) {
             EXPECT_EQ(Visible(ReadBytes(out)), Visible(ReadBytes(mail))) << c.why;
         } else {

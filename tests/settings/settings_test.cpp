@@ -239,6 +239,18 @@ TEST_F(SettingsFileTest, WriteOntoADirectoryChangesNothing) {
     EXPECT_EQ(ReadIntSetting(kSettingsSection, "LeftMargin", 11, directory.string()), 11);
 }
 
+// A save goes ahead where its lock cannot be taken (here a directory in its
+// place) and says so for the caller to show; the profile functions take no
+// lock. A save that holds it says nothing.
+TEST_F(SettingsFileTest, AWriteWithoutTheLockReturnsItsWarning) {
+    EXPECT_EQ(WriteIntSetting(kSettingsSection, "LeftMargin", 4, NewFile()), "") << "with its lock";
+    const std::string path = NewFile();
+    std::filesystem::create_directory(path + ".lock");
+    const std::string expected = kWindows ? "" : path + ".lock: Is a directory; saving without the lock";
+    EXPECT_EQ(WriteIntSetting(kSettingsSection, "LeftMargin", 5, path), expected);
+    EXPECT_EQ(ReadIntSetting(kSettingsSection, "LeftMargin", 11, path), 5);
+}
+
 // Files no settings writer made: every reader still gets a number, and a
 // write still lands and reads back, here and with the profile functions.
 struct HostileCase {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "host/host_records.h"
 #include "host/plugin_module.h"
 
 namespace tidewick::test {
@@ -26,13 +27,7 @@ protected:
     static PluginModule& M() { return *module_; }
 
     // Frees a MimeInfo the module handed over, with its strings.
-    static void FreeMime(MimeInfo* mime) {
-        if (mime == nullptr) return;
-        M().Free(mime->Version);
-        M().Free(mime->Type);
-        M().Free(mime->Subtype);
-        M().Free(mime);
-    }
+    static void FreeMime(MimeInfo* mime) { host::FreeMime(M(), mime); }
 
 private:
     static inline PluginModule* module_ = nullptr;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -90,6 +92,19 @@ TEST(StripTrailingWhitespace, NoByteFrom0x80UpCounts) {
         const std::string t = std::string("x") + static_cast<char>(b);
         EXPECT_EQ(StripTrailingWhitespace(t).size(), 2u) << "byte " << b;
         EXPECT_EQ(reference::StripTrailingWhitespace(t).size(), 2u) << "reference, byte " << b;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// IsAsciiWhitespace and IsBlank: C's isspace and isblank in the "C" locale,
+// byte by byte.
+
+TEST(CharacterClasses, AreCsInTheCLocale) {
+    ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+    for (int b = 0; b <= 0xFF; ++b) {
+        const char c = static_cast<char>(b);
+        EXPECT_EQ(IsAsciiWhitespace(c), std::isspace(b) != 0) << "byte " << b;
+        EXPECT_EQ(IsBlank(c), std::isblank(b) != 0) << "byte " << b;
     }
 }
 

@@ -6,17 +6,19 @@
 #include <functional>
 
 #include "automation/automation.h"
+#include "automation/screen.h"
 
 namespace tidewick::test::ui {
 
 using automation::AutomationError;
 using automation::Box;
+using automation::CaptureWindow;
 using automation::Driver;
-using automation::GrabScreen;
 using automation::kWaitMs;
 using automation::MessageBoxView;
+using automation::ScreenPixel;
 using automation::ToString;
-using automation::WriteBmp;
+using automation::WaitUntilDrawn;
 
 // Runs call on this thread while script drives its windows from a second
 // thread (automation::RunDriven, message boxes titled "tidewick.dll").

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "host/host_records.h"
+
 namespace tidewick::test::ui {
 
 PluginModule* DialogTest::module_ = nullptr;
@@ -20,36 +22,24 @@ void DialogTest::TearDownTestSuite() {
 void DialogTest::SetUp() {
     ASSERT_NE(module_, nullptr);
     const std::string config = dir.Path().string();
-    MailConfig mail{0, 0, config.c_str()};
+    MailConfig mail = host::ConfigRecord(config.c_str());
     PluginInfo info{};
     ASSERT_EQ(M().PluginInit(nullptr, nullptr, &mail, &info), ResultOk);
-    M().Free(info.Description);
-    M().Free(info.Icon);
+    host::FreeHandedOver(M(), info);
 }
 
 std::int32_t DialogTest::Translate(std::int32_t id, const std::string& text, const Script& script,
                                    const std::string& outName) {
     const std::string in = dir.File("in.txt"), out = dir.File(outName);
     WriteBytes(in, text);
-    TranslatorInfo info{};
-    info.Id = id;
-    DataFile input{};
-    input.FileName = in.c_str();
-    DataFile output{};
-    output.FileName = out.c_str();
-    ResultStatus status{};
-    const std::int32_t result =
-        RunDriven([&] { return M().TranslateFile(nullptr, &info, &input, nullptr, &output, &status); }, script);
-    EXPECT_EQ(status.ErrorText, nullptr) << "no dialog outcome is reported as an error";
-    if (MimeInfo* mime = output.Mime) {
-        M().Free(mime->Version);
-        M().Free(mime->Type);
-        M().Free(mime->Subtype);
-        M().Free(mime);
-    }
+    host::TranslationRecords r(id, in.c_str(), out.c_str());
+    const std::int32_t result = RunDriven(
+        [&] { return M().TranslateFile(nullptr, &r.Info, &r.Input, nullptr, &r.Output, &r.Status); }, script);
+    EXPECT_EQ(r.Status.ErrorText, nullptr) << "no dialog outcome is reported as an error";
     if (result != ResultOk) {
-        EXPECT_EQ(output.Mime, nullptr) << "only success labels the output";
+        EXPECT_EQ(r.Output.Mime, nullptr) << "only success labels the output";
     }
+    host::FreeHandedOver(M(), r);
     return result;
 }
 

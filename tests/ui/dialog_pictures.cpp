@@ -18,8 +18,8 @@ protected:
         return std::string(dir ? dir : ".") + "\\" + name + ".bmp";
     }
     static void Take(Driver& d, HWND window, const std::string& name) {
-        d.WaitUntilDrawn(window);
-        d.CaptureWindow(window, File(name));
+        WaitUntilDrawn(d, window);
+        CaptureWindow(d, window, File(name));
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/host_records.h"
 #include "host/plugin_module.h"
 #include "tests/support/test_files.h"
 
@@ -20,26 +21,20 @@ TEST(NoDisplay, TranslatorsThatAskEndCancelled) {
     ASSERT_NE(module, nullptr) << error;
     test::TempDir dir;
     const std::string config = dir.Path().string();
-    MailConfig mail{0, 0, config.c_str()};
+    MailConfig mail = host::ConfigRecord(config.c_str());
     PluginInfo plugin{};
     ASSERT_EQ(module->PluginInit(nullptr, nullptr, &mail, &plugin), ResultOk);
-    module->Free(plugin.Description);
-    module->Free(plugin.Icon);
+    host::FreeHandedOver(*module, plugin);
 
     const std::string in = dir.File("in.txt");
     test::WriteBytes(in, "some text\r\n");
     for (std::int32_t id : {1, 6, 7, 11, 12, 14}) {
         SCOPED_TRACE("translator " + std::to_string(id));
         const std::string out = dir.File("out" + std::to_string(id) + ".txt");
-        TranslatorInfo info{};
-        info.Id = id;
-        DataFile input{};
-        input.FileName = in.c_str();
-        DataFile output{};
-        output.FileName = out.c_str();
-        EXPECT_EQ(module->TranslateFile(nullptr, &info, &input, nullptr, &output, nullptr), ResultCancelled);
+        host::TranslationRecords r(id, in.c_str(), out.c_str());
+        EXPECT_EQ(module->TranslateFile(nullptr, &r.Info, &r.Input, nullptr, &r.Output, nullptr), ResultCancelled);
         EXPECT_FALSE(test::Exists(out));
-        EXPECT_EQ(output.Mime, nullptr);
+        EXPECT_EQ(r.Output.Mime, nullptr);
     }
     EXPECT_EQ(module->PluginConfig(nullptr, nullptr), ResultOk) << "nothing to show, nothing to report";
     EXPECT_FALSE(test::Exists(dir.File("tidewick.ini"))) << "nothing written";

@@ -2,6 +2,7 @@
 // through ems_translate_file.
 #include <gtest/gtest.h>
 
+#include "host/host_records.h"
 #include "interface/resource_ids.h"
 #include "tests/ui/dialog_fixture.h"
 
@@ -41,11 +42,10 @@ TEST_F(NumberDialogTest, EachPromptOffersItsNumberAndRunsItsTranslator) {
         SCOPED_TRACE(p.name);
         TempDir fresh;  // every prompt on first use, including both tab-width prompts
         const std::string config = fresh.Path().string();
-        MailConfig mail{0, 0, config.c_str()};
+        MailConfig mail = host::ConfigRecord(config.c_str());
         PluginInfo info{};
         ASSERT_EQ(M().PluginInit(nullptr, nullptr, &mail, &info), ResultOk);
-        M().Free(info.Description);
-        M().Free(info.Icon);
+        host::FreeHandedOver(M(), info);
         const std::string ini = fresh.File("tidewick.ini");
 
         const std::int32_t ok = Translate(p.translator, p.input, [&](Driver& d) {
@@ -269,11 +269,11 @@ TEST_F(NumberDialogTest, LayoutStylesAndColours) {
                   const Box label = d.ClientBox(dialog, d.Item(dialog, IDC_NUMBER_LABEL));
                   const Box field = d.ClientBox(dialog, d.Item(dialog, IDC_NUMBER));
                   const COLORREF grey = RGB(192, 192, 192);
-                  d.WaitUntilDrawn(dialog);
-                  EXPECT_EQ(d.ScreenPixel(dialog, 3, 3), grey) << "dialog background";
-                  EXPECT_EQ(d.ScreenPixel(dialog, label.X + 2, label.Y + 1), grey) << "label background";
+                  WaitUntilDrawn(d, dialog);
+                  EXPECT_EQ(ScreenPixel(dialog, 3, 3), grey) << "dialog background";
+                  EXPECT_EQ(ScreenPixel(dialog, label.X + 2, label.Y + 1), grey) << "label background";
                   const COLORREF window = GetSysColor(COLOR_WINDOW);
-                  EXPECT_EQ(d.ScreenPixel(dialog, field.X + field.W - 4, field.Y + field.H / 2), window) << "field";
+                  EXPECT_EQ(ScreenPixel(dialog, field.X + field.W - 4, field.Y + field.H / 2), window) << "field";
                   d.Click(dialog, IDC_CANCEL);
                   d.WaitUntilGone(dialog, "the prompt");
               }),

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "interface/resource_ids.h"
 #include "settings/settings.h"
 #include "tests/support/test_files.h"
@@ -72,6 +74,7 @@ TEST_F(NumberPromptTest, EachModeRemembersUnderItsOwnKey) {
         EXPECT_EQ(dialog.Confirmed, 1);
         EXPECT_EQ(dialog.Value, given);
         EXPECT_EQ(Stored(c.key), given) << c.caption;
+        EXPECT_TRUE(window.Warnings.empty()) << c.caption;
 
         Open(c.mode);
         EXPECT_EQ(window[IDC_NUMBER].Text, std::to_string(given)) << "offered next time: " << c.caption;
@@ -79,6 +82,21 @@ TEST_F(NumberPromptTest, EachModeRemembersUnderItsOwnKey) {
     EXPECT_EQ(Stored("AddIndentsLast"), 11);
     EXPECT_EQ(Stored("Spaces1Tab"), 15) << "the last of the two tab-width prompts wins";
 }
+
+#ifndef _WIN32
+// A lock that cannot be taken (here a directory in its place) lets the save
+// go ahead, with a warning; the prompt ends as usual.
+TEST_F(NumberPromptTest, OkWithoutTheLockWarnsAndStores) {
+    std::filesystem::create_directory(settings + ".lock");
+    NumberPrompt prompt = Open(NumberPromptMode::AddIndents);
+    window[IDC_NUMBER].Text = "4";
+    prompt.Ok();
+    EXPECT_EQ(window.Warnings, std::vector<std::string>{settings + ".lock: Is a directory; saving without the lock"});
+    EXPECT_TRUE(window.Messages.empty());
+    EXPECT_TRUE(window.Ended);
+    EXPECT_EQ(Stored("AddIndentsLast"), 4);
+}
+#endif
 
 TEST_F(NumberPromptTest, TheTabWidthPromptsShareTheirNumber) {
     NumberPrompt prompt = Open(NumberPromptMode::TabsToSpaces);

@@ -372,16 +372,16 @@ std::pair<int, int> IconSize(HWND control) {
 // buttons; the system's window colour in the edit fields.
 void ExpectColours(Driver& d, HWND dialog, const std::vector<int>& greyControls, const std::vector<int>& fields) {
     const COLORREF grey = RGB(192, 192, 192);
-    d.WaitUntilDrawn(dialog);
-    EXPECT_EQ(d.ScreenPixel(dialog, 2, 2), grey) << "dialog background";
+    WaitUntilDrawn(d, dialog);
+    EXPECT_EQ(ScreenPixel(dialog, 2, 2), grey) << "dialog background";
     for (int id : greyControls) {
         const Box b = d.ClientBox(dialog, d.Item(dialog, id));
-        EXPECT_EQ(d.ScreenPixel(dialog, b.X + b.W - 2, b.Y + 1), grey) << "behind control " << id;
+        EXPECT_EQ(ScreenPixel(dialog, b.X + b.W - 2, b.Y + 1), grey) << "behind control " << id;
     }
     const COLORREF window = GetSysColor(COLOR_WINDOW);
     for (int id : fields) {
         const Box b = d.ClientBox(dialog, d.Item(dialog, id));
-        EXPECT_EQ(d.ScreenPixel(dialog, b.X + b.W - 4, b.Y + b.H / 2), window) << "inside field " << id;
+        EXPECT_EQ(ScreenPixel(dialog, b.X + b.W - 4, b.Y + b.H / 2), window) << "inside field " << id;
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "interface/resource_ids.h"
 #include "settings/settings.h"
 #include "tests/support/test_files.h"
@@ -177,11 +179,27 @@ TEST_F(OptionsFormTest, SaveWritesTheFiveKeysInOrderAndStaysOpen) {
     EXPECT_EQ(dialog.ReformatChosen, 0);
     EXPECT_EQ(Visible(ReadBytes(settings)),
               Visible("[Settings]\r\nAlignType=3\r\nHI=0\r\nRightMargin=60\r\nLeftMargin=5\r\nHangingIndent=0\r\n"));
+    EXPECT_TRUE(window.Warnings.empty());
 
     Press(form, IDC_ALIGN_LEFT);
     Press(form, IDC_SAVE);
     EXPECT_EQ(ReadIntSetting("Settings", "AlignType", 0, settings), 1);
 }
+
+#ifndef _WIN32
+// A lock that cannot be taken (here a directory in its place) lets the save
+// go ahead; the five keys give the window one warning.
+TEST_F(OptionsFormTest, SaveWithoutTheLockWarnsOnceAndStoresEveryKey) {
+    std::filesystem::create_directory(settings + ".lock");
+    OptionsForm form = Open();
+    SetFields("5", "0", "60");
+    Press(form, IDC_SAVE);
+    EXPECT_EQ(window.Warnings, std::vector<std::string>{settings + ".lock: Is a directory; saving without the lock"});
+    EXPECT_TRUE(window.Messages.empty());
+    EXPECT_EQ(Visible(ReadBytes(settings)),
+              Visible("[Settings]\r\nAlignType=1\r\nHI=0\r\nRightMargin=60\r\nLeftMargin=5\r\nHangingIndent=0\r\n"));
+}
+#endif
 
 TEST_F(OptionsFormTest, SaveStopsReadingAtTheFirstBadFieldAndWritesAllTheSame) {
     OptionsForm form = Open();
