@@ -17,9 +17,11 @@ namespace tidewick {
 // which marks(Block) marks any byte, with bit k of mask for byte i + k: for
 // a walk that has work to do once a block, not only once a mark. The bytes
 // before the text read as an LF (the text starts a line), those after it as
-// NULs that no mask reports. Block is ByteBlock but in the tests.
+// NULs that no mask reports. Block is ByteBlock but in the tests. Inlined
+// by force: a walk that puts lines through a SinkWriter keeps its write
+// position in a register only while the loop is part of it.
 template <typename Block = ByteBlock, typename Marks, typename F>
-void ForEachMarkedBlock(std::string_view text, Marks marks, F block) {
+__attribute__((always_inline)) inline void ForEachMarkedBlock(std::string_view text, Marks marks, F block) {
     const char* p = text.data();
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -49,11 +51,29 @@ void ForEachMarked(std::string_view text, Marks marks, F f) {
     });
 }
 
-// f(i) for each index i of text whose byte is one of Bytes, in order.
+// f(i) for each index i of text whose byte is one of Bytes, in order: its
+// own loop, without the bytes beside a block that ForEachMarked keeps, for
+// the line searches of long texts. ForEachByteOfIn takes the Block too, for
+// the tests.
 //   ForEachByteOf<'\r', '\n'>("a\r\nb\n", f) -> f(1), f(2), f(4)
+template <typename Block, char... Bytes, typename F>
+void ForEachByteOfIn(std::string_view text, F f) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const Block b(p + i, '\0', '\0');
+        for (unsigned mask = (b.Of(Bytes) | ...); mask != 0; mask &= mask - 1) {
+            f(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+        }
+    }
+    for (; i < n; ++i) {
+        if (((p[i] == Bytes) || ...)) f(i);
+    }
+}
 template <char... Bytes, typename F>
 void ForEachByteOf(std::string_view text, F f) {
-    ForEachMarked(text, [](const ByteBlock& b) { return (b.Of(Bytes) | ...); }, f);
+    ForEachByteOfIn<ByteBlock, Bytes...>(text, f);
 }
 
 // The index of the last byte of text equal to c, or npos: sixteen bytes a

@@ -13,8 +13,10 @@ namespace tidewick {
 // The n bytes at from, n at most 16, to to: two copies that may overlap
 // cover 4 to 16, a byte loop fewer. Nothing outside the n bytes is read or
 // written.
+// Inlined by force: a call costs what the copy saves, and the compiler
+// weighs it as too large for the busy callers that put every short piece.
 //   CopyShort(to, "abcdefghij", 10): two 8-byte copies, at 0 and at 2
-inline void CopyShort(char* to, const char* from, std::size_t n) {
+__attribute__((always_inline)) inline void CopyShort(char* to, const char* from, std::size_t n) {
     if (n >= 8) {
         std::uint64_t head, tail;
         std::memcpy(&head, from, 8);

@@ -142,8 +142,11 @@ private:
             PutRawSlow(p, n);
             return;
         }
-        CopyShort(buffer_.get() + used_, p, n);
+        // The position moves first: after a store through a char pointer
+        // it would be reloaded.
+        char* to = buffer_.get() + used_;
         used_ += n;
+        CopyShort(to, p, n);
     }
     void PutRawSlow(const char* p, std::size_t n);
     void PutRepeatSlow(char c, std::int64_t n);
@@ -285,9 +288,10 @@ private:
 };
 
 // f(w) with a SinkWriter w on out in the form out writes line ends in; w is
-// closed after.
+// closed after. Inlined by force, as the walk in f must be: out of line,
+// the write position lives in memory.
 template <typename F>
-void WithSinkWriter(TextSink& out, F f) {
+__attribute__((always_inline)) inline void WithSinkWriter(TextSink& out, F f) {
     if (out.lfAsCrLf_) {
         SinkWriter<LineEndForm::CrLf> w(out);
         f(w);

@@ -128,14 +128,16 @@ TEST(ForEachMarked, GivesTheDefinedPlacesThroughEitherBlock) {
     ExpectMarkedAsDefined<ByteBlock>("ByteBlock");
 }
 
-TEST(ForEachByteOf, GivesEachByteSought) {
+TEST(ForEachByteOf, GivesEachByteSoughtThroughEitherBlock) {
     for (const std::string_view text : Views(Buffers())) {
-        std::vector<std::size_t> want, got;
+        std::vector<std::size_t> want, got, gotByWords;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\r' || text[i] == '\xff') want.push_back(i);
         }
         ForEachByteOf<'\r', '\xff'>(text, [&](std::size_t i) { got.push_back(i); });
+        ForEachByteOfIn<WordBlock, '\r', '\xff'>(text, [&](std::size_t i) { gotByWords.push_back(i); });
         ASSERT_EQ(got, want) << Visible(text);
+        ASSERT_EQ(gotByWords, want) << "words: " << Visible(text);
     }
 }
 
