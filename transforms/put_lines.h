@@ -52,15 +52,17 @@ private:
 // Puts text one line end at a time (each LF, each CR that no LF follows),
 // for a translator whose common line is short: from each line end to the
 // next, where tryFast, fast(w, from, at, roomy) may put text[from, at]
-// through w (a SinkWriter) and answer true, or answer false having put
-// nothing, and then slow(from, at) puts it through out itself. fast is asked
-// only where 16 bytes may be read from `from` on and from the byte after
-// `at` on; roomy says that w had room for blockRoom bytes at the start of
-// the block of sixteen bytes that holds `at`, and fast must keep it true
-// only while the block's remaining lines fit. The text after the last line
-// end goes as it is.
+// through w, a SinkWriter<kForm> (kForm: out's form, as WithLineEndForm
+// tells it), and answer true, or answer false having put nothing, and then
+// slow(from, at) puts it through out itself. fast is asked only where 16
+// bytes may be read from `from` on and from the byte after `at` on; roomy
+// says that w had room for blockRoom bytes at the start of the block of
+// sixteen bytes that holds `at`, and fast must keep it true only while the
+// block's remaining lines fit. The text after the last line end goes as it
+// is. Inlined by force, as fast must be: out of line, the write position
+// lives in memory.
 //   line ends of "ab\r\nc\n": fast or slow(0, 3), fast or slow(4, 5)
-template <typename Fast, typename Slow>
+template <LineEndForm kForm, typename Fast, typename Slow>
 __attribute__((always_inline)) inline void PutByLineEnds(std::string_view text, TextSink& out, bool tryFast,
                                                           std::size_t blockRoom, Fast fast, Slow slow) {
     const auto marks = [](const ByteBlock& b) { return LineEnds(b); };
@@ -70,24 +72,21 @@ __attribute__((always_inline)) inline void PutByLineEnds(std::string_view text, 
     const std::size_t lastLf = n < 17 ? std::string_view::npos : text.rfind('\n', n - 17);
     const std::size_t wide = lastLf == std::string_view::npos || !tryFast ? 0 : lastLf + 1;
     std::size_t from = 0;  // the text before it is put
-    // Inlined by force, as fast must be: out of line, the write position
-    // lives in memory.
-    WithSinkWriter(out, [&](auto& w) __attribute__((always_inline)) {
-        ForEachMarkedBlock(text.substr(0, wide), marks, [&](std::size_t i, unsigned mask)
-                                                            __attribute__((always_inline)) {
-            bool roomy = w.HasRoom(blockRoom);
-            for (; mask != 0; mask &= mask - 1) {
-                const std::size_t at = i + static_cast<unsigned>(__builtin_ctz(mask));
-                if (!fast(w, from, at, roomy)) {
-                    w.Close();
-                    slow(from, at);
-                    w.Open();
-                    roomy = w.HasRoom(blockRoom);
-                }
-                from = at + 1;
+    SinkWriter<kForm> w(out);
+    ForEachMarkedBlock(text.substr(0, wide), marks, [&](std::size_t i, unsigned mask) __attribute__((always_inline)) {
+        bool roomy = w.HasRoom(blockRoom);
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t at = i + static_cast<unsigned>(__builtin_ctz(mask));
+            if (!fast(w, from, at, roomy)) {
+                w.Close();
+                slow(from, at);
+                w.Open();
+                roomy = w.HasRoom(blockRoom);
             }
-        });
+            from = at + 1;
+        }
     });
+    w.Close();
     ForEachMarked(text.substr(wide), marks, [&](std::size_t at) {
         slow(from, wide + at);
         from = wide + at + 1;
@@ -95,18 +94,9 @@ __attribute__((always_inline)) inline void PutByLineEnds(std::string_view text, 
     out.PutPlain(text.substr(from));
 }
 
-// Puts text with every CR deleted and each LF as a line end, with
-// prefix.Text() before the first line and, after each line end,
-// prefix.Next() and then prefix.Text(), 32 bytes of which, from its start,
-// must be readable; a prefix whose first Text() is at most 32 bytes must
-// stay so. A line that its CR LF ends goes with that line end, and with the
-// prefix after it, in one step; the common line's prefix then comes from
-// prefix.Take(), a Cursor whose PutNext(w, roomy) puts what Next() and
-// Text() would and which no store into the sink can change, handed back by
-// prefix.Catch(cursor) before a line goes through Text().
-//   "a\r\nb\rc", prefix "> " -> "> a", line end, "> bc"
-template <typename Prefix>
-void PutPrefixedLines(std::string_view text, TextSink& out, Prefix& prefix) {
+// PutPrefixedLines for a sink that writes line ends in kForm.
+template <LineEndForm kForm, typename Prefix>
+__attribute__((always_inline)) inline void PutPrefixedLinesIn(std::string_view text, TextSink& out, Prefix& prefix) {
     out.PutPlain(prefix.Text());
     const char* p = text.data();
     // The text from `from` up to and including the line end at `at`: a lone
@@ -128,7 +118,8 @@ void PutPrefixedLines(std::string_view text, TextSink& out, Prefix& prefix) {
     // A local that no store through a char pointer may change, unlike
     // prefix, whose text is handed to the sink.
     auto cursor = prefix.Take();
-    const auto fastLine = [&](auto& w, std::size_t from, std::size_t at, bool& roomy) __attribute__((always_inline)) {
+    const auto fastLine = [&](SinkWriter<kForm>& w, std::size_t from, std::size_t at, bool& roomy)
+                              __attribute__((always_inline)) {
         const std::size_t size = at + 1 - from;
         if (size < 2 || !IsCrLf(p + at - 1)) return false;
         if (roomy && size <= 16) {
@@ -146,8 +137,23 @@ void PutPrefixedLines(std::string_view text, TextSink& out, Prefix& prefix) {
         putLine(from, at);
         cursor = prefix.Take();
     };
-    PutByLineEnds(text, out, prefix.Text().size() <= kMaxPrefix, kBlockRoom, fastLine, slowLine);
+    PutByLineEnds<kForm>(text, out, prefix.Text().size() <= kMaxPrefix, kBlockRoom, fastLine, slowLine);
     prefix.Catch(cursor);
+}
+
+// Puts text with every CR deleted and each LF as a line end, with
+// prefix.Text() before the first line and, after each line end,
+// prefix.Next() and then prefix.Text(), 32 bytes of which, from its start,
+// must be readable; a prefix whose first Text() is at most 32 bytes must
+// stay so. A line that its CR LF ends goes with that line end, and with the
+// prefix after it, in one step; the common line's prefix then comes from
+// prefix.Take(), a Cursor whose PutNext(w, roomy) puts what Next() and
+// Text() would and which no store into the sink can change, handed back by
+// prefix.Catch(cursor) before a line goes through Text().
+//   "a\r\nb\rc", prefix "> " -> "> a", line end, "> bc"
+template <typename Prefix>
+__attribute__((always_inline)) inline void PutPrefixedLines(std::string_view text, TextSink& out, Prefix& prefix) {
+    WithLineEndForm(out, [&](auto form) { PutPrefixedLinesIn<decltype(form)::value>(text, out, prefix); });
 }
 
 // Puts text as line(piece) for each of its pieces in turn would put it (the

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "transforms/byte_scan.h"
 #include "transforms/line_scan.h"
@@ -126,7 +127,7 @@ private:
     template <LineEndForm kForm>
     friend class SinkWriter;
     template <typename F>
-    friend void WithSinkWriter(TextSink& out, F f);
+    friend void WithLineEndForm(TextSink& out, F f);
 
     // The free part of the buffer, and the place up to which a SinkWriter
     // has filled it.
@@ -190,10 +191,10 @@ private:
 // Puts into a sink's buffer through a write position of its own, which a
 // loop that puts many short pieces keeps in a register: the sink's
 // position, a member, is reloaded after every store through a char pointer.
-// Written for the sink's form of line end (WithSinkWriter picks it), so that
-// a line's own CR LF costs no question per line. Nothing else may be put
-// into the sink until Close().
-//   WithSinkWriter(out, [&](auto& w) { w.Put(p, 3, true); w.Put(' '); });
+// Written for the sink's form of line end (WithLineEndForm tells it), so
+// that a line's own CR LF costs no question per line. Nothing else may be
+// put into the sink until Close().
+//   SinkWriter<kForm> w(out); w.Put(p, 3, true); w.Put(' '); w.Close();
 template <LineEndForm kForm>
 class SinkWriter {
 public:
@@ -287,19 +288,15 @@ private:
     char* end_;
 };
 
-// f(w) with a SinkWriter w on out in the form out writes line ends in; w is
-// closed after. Inlined by force, as the walk in f must be: out of line,
-// the write position lives in memory.
+// f(form) with the form in which out writes line ends, as a type
+// (std::integral_constant<LineEndForm, ...>): for a walk that puts many lines
+// through a SinkWriter<form>, compiled once for each form.
 template <typename F>
-__attribute__((always_inline)) inline void WithSinkWriter(TextSink& out, F f) {
+void WithLineEndForm(TextSink& out, F f) {
     if (out.lfAsCrLf_) {
-        SinkWriter<LineEndForm::CrLf> w(out);
-        f(w);
-        w.Close();
+        f(std::integral_constant<LineEndForm, LineEndForm::CrLf>{});
     } else {
-        SinkWriter<LineEndForm::Lf> w(out);
-        f(w);
-        w.Close();
+        f(std::integral_constant<LineEndForm, LineEndForm::Lf>{});
     }
 }
 

@@ -154,7 +154,8 @@ TEST(SinkWriter, PutsALineWithItsCrLfAsTheSinksLineEnd) {
             for (const bool fixed : {false, true}) {
                 if (fixed && capacity < 16) continue;  // a fixed copy needs room for 16
                 PieceSink sink(capacity, crLf);
-                WithSinkWriter(sink, [&](auto& w) {
+                WithLineEndForm(sink, [&](auto form) {
+                    SinkWriter<decltype(form)::value> w(sink);
                     w.Put('>');
                     if (fixed && w.HasRoom(16)) {
                         w.PutCrLfLineUpTo16(input.data(), 5);
@@ -162,6 +163,7 @@ TEST(SinkWriter, PutsALineWithItsCrLfAsTheSinksLineEnd) {
                         w.PutCrLfLine(input.data(), 5);
                     }
                     w.Put('<');
+                    w.Close();
                 });
                 sink.Flush();
                 EXPECT_EQ(Visible(Joined(sink.pieces)), Visible(crLf ? ">abc\r\n<" : ">abc\n<"))
