@@ -109,17 +109,4 @@ void ForEachCrFreePiece(std::string_view text, Piece piece, LineBreak lineBreak)
     if (start < text.size()) piece(text.substr(start));
 }
 
-// f(span) for each non-empty run of text between CRs, in order: together
-// they are text with every CR deleted, its LFs kept.
-//   "a\r\nb\rc" -> f("a"), f("\nb"), f("c")
-template <typename F>
-void ForEachCrFreeSpan(std::string_view text, F f) {
-    std::size_t start = 0;
-    ForEachByteOf<'\r'>(text, [&](std::size_t cr) {
-        if (cr > start) f(text.substr(start, cr - start));
-        start = cr + 1;
-    });
-    if (start < text.size()) f(text.substr(start));
-}
-
 }  // namespace tidewick

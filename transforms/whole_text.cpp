@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "transforms/byte_scan.h"
@@ -31,7 +30,8 @@ void Convert(std::string_view text, InPlaceConversion convert, TextSink& out) {
     }
 }
 
-// SpacesToTabs line by line, the CRs deleted and every LF put.
+// SpacesToTabs as defined, line by line: the CRs deleted and each LF a line
+// end. For the lines that PutMarkedLines finds changing.
 void SpacesToTabsLineByLine(std::string_view text, std::int32_t n, TextSink& out) {
     // Spaces at the end of a run wait: the next run may go on with more.
     std::int64_t spaces = 0;
@@ -72,7 +72,8 @@ void SpacesToTabsLineByLine(std::string_view text, std::int32_t n, TextSink& out
     putSpaces();
 }
 
-// RemoveIndents line by line, the CRs deleted and every LF put.
+// RemoveIndents as defined, line by line: the CRs deleted and each LF a
+// line end. For the lines that PutMarkedLines finds changing.
 void RemoveIndentsLineByLine(std::string_view text, std::int32_t n, TextSink& out) {
     // Within the leading spaces of a line, up to n of them wait: n in a row
     // are dropped, fewer are put back once another byte comes.
