@@ -94,6 +94,15 @@ __attribute__((always_inline)) inline void PutByLineEnds(std::string_view text, 
     out.PutPlain(text.substr(from));
 }
 
+// The same for a walk whose fast lines keep no state of their own between
+// calls, in the form out writes line ends in.
+template <typename Fast, typename Slow>
+void PutByLineEnds(std::string_view text, TextSink& out, bool tryFast, std::size_t blockRoom, Fast fast, Slow slow) {
+    WithLineEndForm(out, [&](auto form) {
+        PutByLineEnds<decltype(form)::value>(text, out, tryFast, blockRoom, fast, slow);
+    });
+}
+
 // PutPrefixedLines for a sink that writes line ends in kForm.
 template <LineEndForm kForm, typename Prefix>
 __attribute__((always_inline)) inline void PutPrefixedLinesIn(std::string_view text, TextSink& out, Prefix& prefix) {

@@ -202,9 +202,9 @@ public:
     SinkWriter(const SinkWriter&) = delete;
     SinkWriter& operator=(const SinkWriter&) = delete;
 
-    // The n bytes at p, which hold no LF; with wide16, 16 bytes may be read
-    // from p, and a piece of at most 16 costs one fixed copy, the bytes
-    // after it to be overwritten.
+    // The n bytes at p as they stand (an LF among them is not made a line
+    // end); with wide16, 16 bytes may be read from p, and a piece of at most
+    // 16 costs one fixed copy, the bytes after it to be overwritten.
     void Put(const char* p, std::size_t n, bool wide16) {
         if (wide16 && n <= 16 && HasRoom(16)) {
             PutUpTo16(p, n);
@@ -219,9 +219,9 @@ public:
     // Whether n more bytes fit before the buffer is full.
     bool HasRoom(std::size_t n) const { return static_cast<std::size_t>(end_ - to_) >= n; }
 
-    // The n bytes at p, which hold no LF, n at most 16 (32), of which 16
-    // (32) may be read, with room for 16 (32) (HasRoom): fixed copies, the
-    // bytes after them to be overwritten.
+    // The n bytes at p as they stand, n at most 16 (32), of which 16 (32)
+    // may be read, with room for 16 (32) (HasRoom): fixed copies, the bytes
+    // after them to be overwritten.
     void PutUpTo16(const char* p, std::size_t n) {
         Copy16(to_, p);
         to_ += n;

@@ -144,9 +144,7 @@ void FillParagraph(std::string_view text, TextSink& out) {
         if (p[at - 2] != ' ' && p[at + 1] != ' ') w.Put(' ');
         return true;
     };
-    WithLineEndForm(out, [&](auto form) {
-        PutByLineEnds<decltype(form)::value>(text, out, true, kBlockRoom, fastLine, putLine);
-    });
+    PutByLineEnds(text, out, true, kBlockRoom, fastLine, putLine);
 }
 
 void TabsToSpaces(std::string_view text, std::int32_t n, TextSink& out) {
