@@ -9,8 +9,9 @@
 namespace tidewick {
 
 // Rewrites every byte of text in place from one single-byte code page to
-// another; the length never changes, and CR and LF stay CR and LF (the
-// translators convert texts with their line ends in them).
+// another; the length never changes, CR and LF stay CR and LF, and no other
+// byte becomes either (the translators convert texts with their line ends
+// in them).
 using InPlaceConversion = void (*)(std::string& text);
 
 // The pair the OEM/ANSI translators use: Windows' own in the DLL, fixed

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "transforms/line_scan.h"
+#include "transforms/byte_scan.h"
 
 namespace tidewick {
 

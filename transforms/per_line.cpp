@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "transforms/byte_scan.h"
 #include "transforms/line_scan.h"
+#include "transforms/put_lines.h"
 #include "transforms/text.h"
 
 namespace tidewick {
@@ -40,7 +42,8 @@ public:
         // The next label, put through w; roomy: w has room for 32. Inlined
         // by force, as everything that touches the cursor: out of line, it
         // would live in memory.
-        __attribute__((always_inline)) void PutNext(SinkWriter& w, bool roomy) {
+        template <typename Writer>
+        __attribute__((always_inline)) void PutNext(Writer& w, bool roomy) {
             if (left_ > 0) {
                 low_ += bumpLow_;
                 high_ += bumpHigh_;
@@ -107,12 +110,8 @@ void TrimTrailingSpaces(std::string_view text, TextSink& out) {
         out.Put(StripTrailingWhitespace(line));
         out.Put('\n');
     };
-    if (!out.LfAsCrLf()) {
-        ForEachCrLfLine(text, [&](std::string_view line, bool, bool) { trim(line); });
-        return;
-    }
-    // A line's own CR LF stands in the result, so only a line that loses
-    // white space or holds a lone LF needs work: one whose CR LF follows
+    // A line's own CR LF is its line end in the result, so only a line that
+    // loses white space or holds a lone LF needs work: one whose CR LF follows
     // white space other than an LF (an LF there ends the line before, or is
     // lone itself), or that holds an LF no CR precedes. The last line
     // always gains its line break.
@@ -136,16 +135,16 @@ void TrimTrailingSpaces(std::string_view text, TextSink& out) {
             // this line was marked first.
             std::size_t keep = at;
             while (keep > from && text[keep - 1] != '\n' && IsAsciiWhitespace(text[keep - 1])) --keep;
-            out.PutPlain(text.substr(from, keep - from));
+            out.PutCrLfLines(text.substr(from, keep - from));
             from = at;
             return;
         }
         const CrLfLine line = CrLfLineAround(text, from, at);
-        out.PutPlain(text.substr(from, line.Start - from));
+        out.PutCrLfLines(text.substr(from, line.Start - from));
         trim(text.substr(line.Start, line.End - 2 - line.Start));
         from = line.End;
     });
-    out.PutPlain(text.substr(from, last - from));
+    out.PutCrLfLines(text.substr(from, last - from));
     trim(text.substr(last));
 }
 

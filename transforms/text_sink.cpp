@@ -45,4 +45,14 @@ void TextSink::PutRawSlow(const char* p, std::size_t n) {
     }
 }
 
+void TextSink::PutCrLfLinesAsLf(std::string_view lines) {
+    std::size_t from = 0;  // the lines before it are put
+    ForEachByteOf<'\n'>(lines, [&](std::size_t lf) {
+        PutRaw(lines.data() + from, lf - 1 - from);
+        PutRaw("\n", 1);
+        from = lf + 1;
+    });
+    PutRaw(lines.data() + from, lines.size() - from);
+}
+
 }  // namespace tidewick

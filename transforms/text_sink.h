@@ -1,6 +1,8 @@
 // Where a streamed transform puts its result: a bounded buffer that hands
 // its bytes on each time it fills, so that a result never has to exist
-// whole in memory.
+// whole in memory. The sink alone decides how a line end is written (CR LF,
+// as the mail program's output step writes it, or LF): a transform puts
+// line ends, or hands over runs of its input's lines, and never asks.
 #pragma once
 
 #include <charconv>
@@ -10,21 +12,31 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "transforms/byte_scan.h"
 #include "transforms/line_scan.h"
+#include "transforms/short_copy.h"
 
 namespace tidewick {
+
+// How a sink writes a line end.
+enum class LineEndForm { CrLf, Lf };
+
+template <LineEndForm kForm>
+class SinkWriter;
 
 class TextSink {
 public:
     // A buffer of capacity bytes (at least 1), allocated here. With
-    // lfAsCrLf every LF put is handed on as CR LF, as the output step
-    // writes it; every other byte, a CR included, passes unchanged.
+    // lfAsCrLf every line end is handed on as CR LF, as the output step
+    // writes it, otherwise as LF.
     TextSink(std::size_t capacity, bool lfAsCrLf);
     virtual ~TextSink() = default;
     TextSink(const TextSink&) = delete;
     TextSink& operator=(const TextSink&) = delete;
 
+    // c, an LF as a line end; every other byte, a CR included, as it is.
     void Put(char c) {
         if (c == '\n' && lfAsCrLf_) {
             PutRaw("\r\n", 2);
@@ -34,6 +46,9 @@ public:
         }
     }
 
+    // bytes, each LF as a line end; every other byte, a CR included, as it
+    // is.
+    //   "a\nb" -> "a\r\nb" (CR LF)    "a\r\nb" -> "a\r\r\nb" (CR LF)
     void Put(std::string_view bytes) {
         if (bytes.empty()) return;
         if (!lfAsCrLf_) {
@@ -68,13 +83,40 @@ public:
         }
     }
 
+    // lines, a run of an input's lines that a transform leaves as they are,
+    // each LF in it the end of a CR LF pair: each pair put as a line end,
+    // every other byte (a CR that no LF follows too) as it is. A sink that
+    // writes CR LF copies the run whole.
+    //   "a\r\nb\rc\r\n" -> "a", line end, "b\rc", line end
+    void PutCrLfLines(std::string_view lines) {
+        if (lfAsCrLf_) {
+            PutRaw(lines.data(), lines.size());
+        } else {
+            PutCrLfLinesAsLf(lines);
+        }
+    }
+
+    // text with every CR deleted, each LF as a line end (as Put(text without
+    // its CRs) would put it), except that each byte that marks marks (never
+    // a CR or an LF) is handed to edit(at) instead, with everything before
+    // it put, for edit to put what it becomes. marks sees the text as
+    // ForEachMarked shows it. The runs between the places where either the
+    // line ends or edit have work go in one copy each.
+    //   "a\tb\r\n", marks the tab, edit puts "  " -> "a  b", line end
+    template <typename Marks, typename Edit>
+    void PutWithoutCrs(std::string_view text, Marks marks, Edit edit) {
+        if (lfAsCrLf_) {
+            PutWithoutCrsAs<LineEndForm::CrLf>(text, marks, edit);
+        } else {
+            PutWithoutCrsAs<LineEndForm::Lf>(text, marks, edit);
+        }
+    }
+    void PutWithoutCrs(std::string_view text) {
+        PutWithoutCrs(text, [](const ByteBlock&) { return 0u; }, [](std::size_t) {});
+    }
+
     // Hands on what the buffer holds.
     void Flush();
-
-    // Whether an LF put is handed on as CR LF: then a CR LF of the input
-    // stands in the result as it is, and a transform may copy the bytes
-    // between line ends in one piece.
-    bool LfAsCrLf() const { return lfAsCrLf_; }
 
 protected:
     // Receives the buffered bytes, in order, each time the buffer fills and
@@ -82,41 +124,62 @@ protected:
     virtual void Drain(std::string_view bytes) = 0;
 
 private:
+    template <LineEndForm kForm>
     friend class SinkWriter;
+    template <typename F>
+    friend void WithLineEndForm(TextSink& out, F f);
+
     // The free part of the buffer, and the place up to which a SinkWriter
     // has filled it.
     char* FreeStart() { return buffer_.get() + used_; }
     char* FreeEnd() { return buffer_.get() + capacity_; }
     void FilledTo(const char* to) { used_ = static_cast<std::size_t>(to - buffer_.get()); }
 
+    // The n bytes at p as they are: a short piece in place, where a library
+    // call would cost more than its bytes; a longer one, or one that would
+    // fill the buffer, out of line.
     void PutRaw(const char* p, std::size_t n) {
-        // A short line's bytes are copied here, where a library call would
-        // cost more than they do: two copies that may overlap cover 4 to 16.
-        // Longer pieces, and any that would fill the buffer, go out of line.
         if (n > 16 || n > capacity_ - used_) {
             PutRawSlow(p, n);
             return;
         }
+        // The position moves first: after a store through a char pointer
+        // it would be reloaded.
         char* to = buffer_.get() + used_;
         used_ += n;
-        if (n >= 8) {
-            std::uint64_t head, tail;
-            std::memcpy(&head, p, 8);
-            std::memcpy(&tail, p + n - 8, 8);
-            std::memcpy(to, &head, 8);
-            std::memcpy(to + n - 8, &tail, 8);
-        } else if (n >= 4) {
-            std::uint32_t head, tail;
-            std::memcpy(&head, p, 4);
-            std::memcpy(&tail, p + n - 4, 4);
-            std::memcpy(to, &head, 4);
-            std::memcpy(to + n - 4, &tail, 4);
-        } else {
-            for (std::size_t i = 0; i < n; ++i) to[i] = p[i];
-        }
+        CopyShort(to, p, n);
     }
     void PutRawSlow(const char* p, std::size_t n);
     void PutRepeatSlow(char c, std::int64_t n);
+    void PutCrLfLinesAsLf(std::string_view lines);
+
+    template <LineEndForm kForm, typename Marks, typename Edit>
+    void PutWithoutCrsAs(std::string_view text, Marks marks, Edit edit) {
+        // Written CR LF, a CR LF pair of the text is a line end as it
+        // stands: only a lone CR (to delete) and a lone LF (to gain its CR)
+        // stop a copy. Written LF, every CR stops it and no LF does.
+        const auto lineEnds = [](const ByteBlock& b) {
+            return kForm == LineEndForm::CrLf ? LoneLineEnds(b) : b.Of('\r');
+        };
+        std::size_t from = 0;  // the text before it is put
+        ForEachMarked(text, [&](const ByteBlock& b) { return lineEnds(b) | marks(b); }, [&](std::size_t at) {
+            PutRaw(text.data() + from, at - from);
+            switch (text[at]) {
+                case '\r':
+                    from = at + 1;
+                    break;
+                case '\n':
+                    PutRaw("\r", 1);
+                    from = at;
+                    break;
+                default:
+                    edit(at);
+                    from = at + 1;
+                    break;
+            }
+        });
+        PutRaw(text.data() + from, text.size() - from);
+    }
 
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_;
@@ -125,20 +188,23 @@ private:
     bool lfAsCrLf_;
 };
 
-// Puts pieces without LF into a sink's buffer through a write position of
-// its own, which a loop that puts many short pieces keeps in a register: the
-// sink's position, a member, is reloaded after every store through a char
-// pointer. Nothing else may be put into the sink until Close().
-//   SinkWriter w(out); w.Put(p, 3, true); w.Put(' '); w.Close();
+// Puts into a sink's buffer through a write position of its own, which a
+// loop that puts many short pieces keeps in a register: the sink's
+// position, a member, is reloaded after every store through a char pointer.
+// Written for the sink's form of line end (WithLineEndForm tells it), so
+// that a line's own CR LF costs no question per line. Nothing else may be
+// put into the sink until Close().
+//   SinkWriter<kForm> w(out); w.Put(p, 3, true); w.Put(' '); w.Close();
+template <LineEndForm kForm>
 class SinkWriter {
 public:
     explicit SinkWriter(TextSink& out) : out_(out) { Open(); }
     SinkWriter(const SinkWriter&) = delete;
     SinkWriter& operator=(const SinkWriter&) = delete;
 
-    // The n bytes at p; with wide16, 16 bytes may be read from p, and a
-    // piece of at most 16 costs one fixed copy, the bytes after it to be
-    // overwritten.
+    // The n bytes at p as they stand (an LF among them is not made a line
+    // end); with wide16, 16 bytes may be read from p, and a piece of at most
+    // 16 costs one fixed copy, the bytes after it to be overwritten.
     void Put(const char* p, std::size_t n, bool wide16) {
         if (wide16 && n <= 16 && HasRoom(16)) {
             PutUpTo16(p, n);
@@ -153,11 +219,11 @@ public:
     // Whether n more bytes fit before the buffer is full.
     bool HasRoom(std::size_t n) const { return static_cast<std::size_t>(end_ - to_) >= n; }
 
-    // The n bytes at p, n at most 16 (32), of which 16 (32) may be read,
-    // with room for 16 (32) (HasRoom): fixed copies, the bytes after them to
-    // be overwritten.
+    // The n bytes at p as they stand, n at most 16 (32), of which 16 (32)
+    // may be read, with room for 16 (32) (HasRoom): fixed copies, the bytes
+    // after them to be overwritten.
     void PutUpTo16(const char* p, std::size_t n) {
-        std::memcpy(to_, p, 16);
+        Copy16(to_, p);
         to_ += n;
     }
     // The first n of 16 bytes held in two words, read little-endian.
@@ -167,11 +233,32 @@ public:
         to_ += n;
     }
     void PutUpTo32(const char* p, std::size_t n) {
-        std::memcpy(to_, p, 16);
-        std::memcpy(to_ + 16, p + 16, 16);
+        Copy32(to_, p);
         to_ += n;
     }
 
+    // The n bytes at p, a line of an input and the CR LF pair that ends it
+    // (n >= 2, no other LF), the pair put as a line end. UpTo16: n at most
+    // 16, of which 16 may be read, with room for 16: one fixed copy.
+    void PutCrLfLine(const char* p, std::size_t n) {
+        if constexpr (kForm == LineEndForm::CrLf) {
+            Put(p, n, false);
+        } else {
+            Put(p, n - 2, false);
+            Put('\n');
+        }
+    }
+    void PutCrLfLineUpTo16(const char* p, std::size_t n) {
+        Copy16(to_, p);
+        if constexpr (kForm == LineEndForm::CrLf) {
+            to_ += n;
+        } else {
+            to_[n - 2] = '\n';
+            to_ += n - 1;
+        }
+    }
+
+    // c, which is not an LF.
     void Put(char c) {
         if (to_ == end_) {
             PutSlow(&c, 1);
@@ -189,9 +276,10 @@ public:
     }
 
 private:
+    // The bytes as they are, in the sink's form already.
     void PutSlow(const char* p, std::size_t n) {
         Close();
-        out_.PutPlain(std::string_view(p, n));
+        out_.PutRaw(p, n);
         Open();
     }
 
@@ -200,200 +288,23 @@ private:
     char* end_;
 };
 
+// f(form) with the form in which out writes line ends, as a type
+// (std::integral_constant<LineEndForm, ...>): for a walk that puts many lines
+// through a SinkWriter<form>, compiled once for each form.
+template <typename F>
+void WithLineEndForm(TextSink& out, F f) {
+    if (out.lfAsCrLf_) {
+        f(std::integral_constant<LineEndForm, LineEndForm::CrLf>{});
+    } else {
+        f(std::integral_constant<LineEndForm, LineEndForm::Lf>{});
+    }
+}
+
 // n in decimal as "%d" writes it.
 inline void PutDecimal(std::int64_t n, TextSink& out) {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, n);
     out.PutPlain(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)));
-}
-
-// A prefix that stays the same on every line, padded so that 32 bytes may
-// be read from the start of its Text(), as PutPrefixedLines wants.
-class FixedPrefix {
-public:
-    explicit FixedPrefix(std::string_view text) : padded_(text.size() + 32, ' '), size_(text.size()) {
-        padded_.replace(0, text.size(), text);
-    }
-    std::string_view Text() const { return std::string_view(padded_.data(), size_); }
-    void Next() {}
-
-    // What PutPrefixedLines keeps of it while it puts lines itself.
-    class Cursor {
-    public:
-        explicit Cursor(std::string_view text) : text_(text) {}
-        // The next line's prefix, put through w; roomy: w has room for 32.
-        void PutNext(SinkWriter& w, bool roomy) {
-            if (roomy) {
-                w.PutUpTo32(text_.data(), text_.size());
-            } else {
-                w.Put(text_.data(), text_.size(), true);
-            }
-        }
-
-    private:
-        std::string_view text_;
-    };
-    Cursor Take() const { return Cursor(Text()); }
-    void Catch(const Cursor&) {}
-
-private:
-    std::string padded_;
-    std::size_t size_;
-};
-
-// Puts text one line end at a time (each LF, each CR that no LF follows),
-// for a translator whose common line is short: from each line end to the
-// next, where tryFast, fast(w, from, at, roomy) may put text[from, at] through w and answer
-// true, or answer false having put nothing, and then slow(from, at) puts it
-// through out itself. fast is asked only where 16 bytes may be read from
-// `from` on and from the byte after `at` on, always with the sink's buffer
-// taken up by w; roomy says that w had room for blockRoom bytes at the start
-// of the block of sixteen bytes that holds `at`, and fast must keep it true
-// only while the block's remaining lines fit. The text after the last line
-// end goes as it is.
-//   line ends of "ab\r\nc\n": fast or slow(0, 3), fast or slow(4, 5)
-template <typename Fast, typename Slow>
-__attribute__((always_inline)) inline void PutByLineEnds(std::string_view text, TextSink& out, bool tryFast,
-                                                          std::size_t blockRoom, Fast fast, Slow slow) {
-    const auto marks = [](const ByteBlock& b) { return LineEnds(b); };
-    const std::size_t n = text.size();
-    // Up to the last LF 16 bytes before the end, every line may be read 16
-    // bytes wide and has 16 bytes after it.
-    const std::size_t lastLf = n < 17 ? std::string_view::npos : text.rfind('\n', n - 17);
-    const std::size_t wide = lastLf == std::string_view::npos || !tryFast ? 0 : lastLf + 1;
-    std::size_t from = 0;  // the text before it is put
-    SinkWriter w(out);
-    // Inlined by force, as fast must be: out of line, the write position
-    // lives in memory.
-    ForEachMarkedBlock(text.substr(0, wide), marks, [&](std::size_t i, unsigned mask) __attribute__((always_inline)) {
-        bool roomy = w.HasRoom(blockRoom);
-        for (; mask != 0; mask &= mask - 1) {
-            const std::size_t at = i + static_cast<unsigned>(__builtin_ctz(mask));
-            if (!fast(w, from, at, roomy)) {
-                w.Close();
-                slow(from, at);
-                w.Open();
-                roomy = w.HasRoom(blockRoom);
-            }
-            from = at + 1;
-        }
-    });
-    w.Close();
-    ForEachMarked(text.substr(wide), marks, [&](std::size_t at) {
-        slow(from, wide + at);
-        from = wide + at + 1;
-    });
-    out.PutPlain(text.substr(from));
-}
-
-// Puts text with every CR deleted and each LF put as Put('\n') puts it,
-// with prefix.Text() before the first line and, after each LF,
-// prefix.Next() and then prefix.Text(), 32 bytes of which, from its start,
-// must be readable; a prefix whose first Text() is at most 32 bytes must
-// stay so. When the sink writes LF as CR LF, a line goes with its own
-// CR LF, and with the prefix after it, in one step; the common line's
-// prefix then comes from prefix.Take(), a Cursor whose PutNext(w, roomy)
-// puts what Next() and Text() would and which no store into the sink can
-// change, handed back by prefix.Catch(cursor) before a line goes through
-// Text().
-//   "a\r\nb\rc", prefix "> " -> "> a", LF, "> bc"
-template <typename Prefix>
-void PutPrefixedLines(std::string_view text, TextSink& out, Prefix& prefix) {
-    out.PutPlain(prefix.Text());
-    if (!out.LfAsCrLf()) {
-        ForEachCrFreePiece(
-            text, [&](std::string_view run) { out.PutPlain(run); },
-            [&] {
-                out.Put('\n');
-                prefix.Next();
-                out.PutPlain(prefix.Text());
-            });
-        return;
-    }
-    const char* p = text.data();
-    // The text from `from` up to and including the line end at `at`: a lone
-    // CR goes, a lone LF gains its CR, and a line's CR LF is followed by the
-    // next prefix.
-    const auto putLine = [&out, &prefix, p](std::size_t from, std::size_t at) {
-        if (p[at] == '\r') {
-            out.PutPlain(std::string_view(p + from, at - from));
-            return;
-        }
-        if (at == from || p[at - 1] != '\r') {
-            out.PutPlain(std::string_view(p + from, at - from));
-            out.PutPlain("\r");
-            from = at;
-        }
-        prefix.Next();
-        out.PutPlain(std::string_view(p + from, at + 1 - from));
-        out.PutPlain(prefix.Text());
-    };
-    // The common line, at most 16 bytes with its CR LF, and a prefix of at
-    // most 32 go in fixed copies.
-    constexpr std::size_t kMaxPrefix = 32;
-    constexpr std::size_t kBlockRoom = 16 * (16 + kMaxPrefix);
-    // A local that no store through a char pointer may change, unlike
-    // prefix, whose text is handed to the sink.
-    auto cursor = prefix.Take();
-    const auto fastLine = [&](SinkWriter& w, std::size_t from, std::size_t at, bool& roomy)
-                              __attribute__((always_inline)) {
-        const std::size_t size = at + 1 - from;
-        if (size < 2 || !IsCrLf(p + at - 1)) return false;
-        if (roomy && size <= 16) {
-            w.PutUpTo16(p + from, size);
-            cursor.PutNext(w, true);
-        } else {
-            w.Put(p + from, size, false);
-            cursor.PutNext(w, w.HasRoom(kMaxPrefix));
-            roomy = w.HasRoom(kBlockRoom);
-        }
-        return true;
-    };
-    const auto slowLine = [&](std::size_t from, std::size_t at) __attribute__((always_inline)) {
-        prefix.Catch(cursor);
-        putLine(from, at);
-        cursor = prefix.Take();
-    };
-    PutByLineEnds(text, out, prefix.Text().size() <= kMaxPrefix, kBlockRoom, fastLine, slowLine);
-    prefix.Catch(cursor);
-}
-
-// The piece of text up to and including a CR LF pair, or up to the end,
-// that holds the byte at; from is the start of such a piece at or before
-// it. A pair belongs to the piece it ends.
-//   CrLfLineAround("a\r\nb\nc\r\nd", 0, 4) == {3, 9}
-struct CrLfLine {
-    std::size_t Start;
-    std::size_t End;
-};
-inline CrLfLine CrLfLineAround(std::string_view text, std::size_t from, std::size_t at) {
-    constexpr auto npos = std::string_view::npos;
-    // The byte before a piece is the LF of a pair, so a pair found from
-    // at - 1 on is this piece's own, even when at is its LF.
-    const std::size_t before = text.substr(from, at - from).rfind("\r\n");
-    const std::size_t after = text.find("\r\n", at > 0 ? at - 1 : 0);
-    return {before == npos ? from : from + before + 2, after == npos ? text.size() : after + 2};
-}
-
-// Puts text as line(piece) for each of its pieces in turn would put it (the
-// pieces as CrLfLineAround finds them), but pieces in which marks (as
-// ForEachMarked calls it) marks no byte go as they are, in one copy with
-// their neighbours. For a transform that leaves a line it has no work on as
-// it was, with a sink that writes LF as CR LF: marks must mark a byte of
-// every piece that changes, and may mark more; a marked piece costs a
-// search back to its start and on to its end.
-//   text "a\r\n b\r\nc", marks the space: "a\r\n", line(" b\r\n"), "c"
-template <typename Marks, typename Line>
-void PutMarkedLines(std::string_view text, TextSink& out, Marks marks, Line line) {
-    std::size_t from = 0;  // the text before it is put
-    ForEachMarked(text, marks, [&](std::size_t at) {
-        if (at < from) return;  // in a piece already put
-        const CrLfLine piece = CrLfLineAround(text, from, at);
-        out.PutPlain(text.substr(from, piece.Start - from));
-        line(text.substr(piece.Start, piece.End - piece.Start));
-        from = piece.End;
-    });
-    out.PutPlain(text.substr(from));
 }
 
 // A sink that collects everything in a string.

@@ -2,45 +2,20 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
+#include "transforms/byte_scan.h"
 #include "transforms/line_scan.h"
+#include "transforms/put_lines.h"
 
 namespace tidewick {
 namespace {
 
-// The index of the first space in t that another space follows, or that
-// ends t; t.size() when there is none. Spaces between words, the common
-// case, are skipped eight bytes at a time without a call per word: a byte of
-// x is zero exactly where the high bit of ~(((x & 0x7F..) + 0x7F..) | x |
-// 0x7F..) is set, and x is the bytes at i ORed with those at i + 1, each
-// XORed with spaces.
-std::size_t FindSpaceRun(std::string_view t) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-    std::size_t i = 0;
-    for (; i + 9 <= t.size(); i += 8) {
-        std::uint64_t here, next;
-        std::memcpy(&here, t.data() + i, 8);
-        std::memcpy(&next, t.data() + i + 1, 8);
-        const std::uint64_t x = (here ^ (kOnes * ' ')) | (next ^ (kOnes * ' '));
-        if (~(((x & kLow7) + kLow7) | x | kLow7) != 0) break;  // the pair is among these eight
-    }
-    for (; i < t.size(); ++i) {
-        if (t[i] == ' ' && (i + 1 == t.size() || t[i + 1] == ' ')) return i;
-    }
-    return t.size();
-}
-
 void Convert(std::string_view text, InPlaceConversion convert, TextSink& out) {
-    // Large pieces of the text as they are, CRs and LFs included (a code
-    // page maps them to themselves), then put between the places where the
-    // result differs: where a CR goes and, when the sink writes LF as CR LF,
-    // where a lone LF gains its CR. A text of CR LF lines goes whole. The
-    // buffer is allocated once, up front.
+    // Converted a piece of a few kilobytes at a time, CRs and LFs included
+    // (a code page keeps them as they are, and makes no other byte one),
+    // into a buffer allocated once, up front.
     constexpr std::size_t kPiece = 16384;
-    const bool crLf = out.LfAsCrLf();
     std::string piece;
     piece.reserve(kPiece + 1);
     for (std::size_t at = 0; at < text.size();) {
@@ -48,26 +23,15 @@ void Convert(std::string_view text, InPlaceConversion convert, TextSink& out) {
         // pair from a lone CR or LF on its own.
         std::size_t size = std::min(kPiece, text.size() - at);
         if (text[at + size - 1] == '\r' && at + size < text.size() && text[at + size] == '\n') ++size;
-        const std::string_view chunk = text.substr(at, size);
+        piece.assign(text.substr(at, size));
         at += size;
-        piece.assign(chunk);
         convert(piece);
-        std::size_t from = 0;
-        ForEachByteOrLoneLineEnd(chunk, crLf, [&](std::size_t i) {
-            if (chunk[i] == '\r') {
-                out.PutPlain(std::string_view(piece).substr(from, i - from));
-                from = i + 1;
-            } else if (crLf) {
-                out.PutPlain(std::string_view(piece).substr(from, i - from));
-                out.PutPlain("\r");
-                from = i;
-            }
-        });
-        out.PutPlain(std::string_view(piece).substr(from));
+        out.PutWithoutCrs(piece);
     }
 }
 
-// SpacesToTabs line by line, the CRs deleted and every LF put.
+// SpacesToTabs as defined, line by line: the CRs deleted and each LF a line
+// end. For the lines that PutMarkedLines finds changing.
 void SpacesToTabsLineByLine(std::string_view text, std::int32_t n, TextSink& out) {
     // Spaces at the end of a run wait: the next run may go on with more.
     std::int64_t spaces = 0;
@@ -108,7 +72,8 @@ void SpacesToTabsLineByLine(std::string_view text, std::int32_t n, TextSink& out
     putSpaces();
 }
 
-// RemoveIndents line by line, the CRs deleted and every LF put.
+// RemoveIndents as defined, line by line: the CRs deleted and each LF a
+// line end. For the lines that PutMarkedLines finds changing.
 void RemoveIndentsLineByLine(std::string_view text, std::int32_t n, TextSink& out) {
     // Within the leading spaces of a line, up to n of them wait: n in a row
     // are dropped, fewer are put back once another byte comes.
@@ -166,7 +131,7 @@ void FillParagraph(std::string_view text, TextSink& out) {
     // it, goes in a fixed copy. A CR before the pair would have been a line
     // end of its own: p[at - 2] is the line's last byte.
     constexpr std::size_t kBlockRoom = 16 * 17;
-    const auto fastLine = [p](SinkWriter& w, std::size_t from, std::size_t at, bool& roomy)
+    const auto fastLine = [p](auto& w, std::size_t from, std::size_t at, bool& roomy)
                               __attribute__((always_inline)) {
         const std::size_t size = at + 1 - from;
         if (size < 3 || !IsCrLf(p + at - 1) || p[at + 1] == '\r') return false;
@@ -183,39 +148,11 @@ void FillParagraph(std::string_view text, TextSink& out) {
 }
 
 void TabsToSpaces(std::string_view text, std::int32_t n, TextSink& out) {
-    // The input from `from` on stands in the result as it is up to the next
-    // tab, CR to delete or, when the sink writes LF as CR LF, lone LF to
-    // give a CR: it goes in one copy, across line ends.
-    const bool crLf = out.LfAsCrLf();
-    std::size_t from = 0;
-    const auto putUpTo = [&](std::size_t at) { out.PutPlain(text.substr(from, at - from)); };
-    ForEachByteOrLoneLineEnd<'\t'>(text, crLf, [&](std::size_t at) {
-        switch (text[at]) {
-            case '\t':
-                putUpTo(at);
-                out.PutRepeat(' ', n);
-                from = at + 1;
-                break;
-            case '\r':
-                putUpTo(at);
-                from = at + 1;
-                break;
-            default:
-                if (!crLf) break;
-                putUpTo(at);
-                out.PutPlain("\r");
-                from = at;
-                break;
-        }
-    });
-    putUpTo(text.size());
+    out.PutWithoutCrs(
+        text, [](const ByteBlock& b) { return b.Of('\t'); }, [&](std::size_t) { out.PutRepeat(' ', n); });
 }
 
 void SpacesToTabs(std::string_view text, std::int32_t n, TextSink& out) {
-    if (!out.LfAsCrLf()) {
-        SpacesToTabsLineByLine(text, n, out);
-        return;
-    }
     // Only a line that holds a run of n spaces (with n > 1, two spaces in a
     // row) or a lone CR or LF changes.
     const auto marks = [n](const ByteBlock& b) {
@@ -231,10 +168,6 @@ void AddIndents(std::string_view text, std::int32_t n, TextSink& out) {
 }
 
 void RemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
-    if (!out.LfAsCrLf()) {
-        RemoveIndentsLineByLine(text, n, out);
-        return;
-    }
     // Only a line that starts with a space or holds a lone CR or LF changes.
     const auto marks = [n](const ByteBlock& b) {
         const unsigned lf = b.Of('\n');

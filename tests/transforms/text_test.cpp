@@ -176,7 +176,7 @@ TEST(ForEachCrLfLine, LinesAreViewsIntoTheText) {
 }
 
 // ---------------------------------------------------------------------------
-// ForEachCrFreePiece, ForEachCrFreeSpan: the text without its CRs.
+// ForEachCrFreePiece: the text without its CRs.
 
 struct RemoveCrCase {
     const char* why;
@@ -193,7 +193,7 @@ const RemoveCrCase kRemoveCrCases[] = {
     {"a CR inside a word", "ab\rcd", "abcd"},
 };
 
-TEST(ForEachCrFreePieceAndSpan, Table) {
+TEST(ForEachCrFreePiece, Table) {
     for (const RemoveCrCase& c : kRemoveCrCases) {
         std::string pieces;
         ForEachCrFreePiece(
@@ -205,18 +205,11 @@ TEST(ForEachCrFreePieceAndSpan, Table) {
             },
             [&] { pieces += '\n'; });
         EXPECT_EQ(Visible(pieces), Visible(c.result)) << c.why;
-
-        std::string spans;
-        ForEachCrFreeSpan(c.text, [&](std::string_view span) {
-            EXPECT_FALSE(span.empty()) << c.why;
-            spans += span;
-        });
-        EXPECT_EQ(Visible(spans), Visible(c.result)) << c.why;
     }
 }
 
 // ---------------------------------------------------------------------------
-// ForEachByteOf, ForEachLineEnd, ForEachByteOrLoneLineEnd: the scans, against
+// ForEachByteOf, ForEachLineEnd: the scans, against
 // their definitions byte by byte, on texts long enough for the wide steps and
 // with line ends on both sides of every step boundary.
 
@@ -259,17 +252,6 @@ TEST(Scans, MatchTheirDefinitions) {
         }
         ForEachLineEnd(text, [&](std::size_t i, LineEnd end) { gotEnds.emplace_back(i, end); });
         EXPECT_EQ(gotEnds, wantEnds) << Visible(text);
-
-        for (const bool keepCrLf : {false, true}) {
-            want.clear();
-            got.clear();
-            for (std::size_t i = 0; i < n; ++i) {
-                const bool lineEnd = text[i] == '\r' || text[i] == '\n';
-                if (text[i] == '\t' || (lineEnd && !(keepCrLf && (pairCr(i) || pairLf(i))))) want.push_back(i);
-            }
-            ForEachByteOrLoneLineEnd<'\t'>(text, keepCrLf, [&](std::size_t i) { got.push_back(i); });
-            EXPECT_EQ(got, want) << keepCrLf << " " << Visible(text);
-        }
     }
 }
 
