@@ -142,8 +142,9 @@ std::string Reflow(Fill fill, std::string_view text, const Margins& m, TextEncod
             if (next.Words.empty() || next.Depth != quoted.Depth) break;
             words.insert(words.end(), next.Words.begin(), next.Words.end());
         }
-        const bool ended = j < lines.size() || lines[j - 1].Ended;
-        result += FillWords(fill, words, QuotePrefix(quoted.Depth), m, encoding, ended);
+        // Its last line ends as the text's line did: only the text's last
+        // line can lack its LF.
+        result += FillWords(fill, words, QuotePrefix(quoted.Depth), m, encoding, lines[j - 1].Ended);
         k = j;
     }
     return result;
