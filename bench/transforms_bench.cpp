@@ -85,8 +85,8 @@ void Translate(benchmark::State& state, const Corpus* corpus, Operation op, cons
     for (auto _ : state) {
         DataFile out{};
         ResultStatus status{};
-        if (TranslateFile(static_cast<std::int32_t>(op), corpus->file.c_str(), output->c_str(), out, &status, context) !=
-            ResultOk)
+        const auto id = static_cast<std::int32_t>(op);  // the translator that runs op alone
+        if (TranslateFile(id, corpus->file.c_str(), output->c_str(), out, &status, context) != ResultOk)
             state.SkipWithError("the translation failed");
         FreeMimeInfo(out.Mime);
         ModuleFree(status.ErrorText);

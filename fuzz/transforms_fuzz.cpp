@@ -203,7 +203,8 @@ void CheckCodePages(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider data(bytes, size);
     // Taken as the id from 2 to 14 was, so that the seeds keep their meaning.
-    const Operation operation = kEveryOperation[data.ConsumeIntegralInRange<std::size_t>(0, std::size(kEveryOperation) - 1)];
+    const Operation operation =
+        kEveryOperation[data.ConsumeIntegralInRange<std::size_t>(0, std::size(kEveryOperation) - 1)];
     Margins m{};
     m.Left = Margin(data);
     m.Right = Margin(data);

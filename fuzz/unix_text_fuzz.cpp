@@ -116,8 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kEveryOperation[provider.ConsumeIntegralInRange<std::size_t>(0, std::size(kEveryOperation) - 1)];
     OperationValues values;
     Margins& m = values.Margins;
-    m = {provider.ConsumeIntegralInRange<std::int32_t>(-3, 40), 0, provider.ConsumeIntegralInRange<std::int32_t>(-3, 40),
-         provider.ConsumeBool()};
+    m.Left = provider.ConsumeIntegralInRange<std::int32_t>(-3, 40);
+    m.Hanging = provider.ConsumeIntegralInRange<std::int32_t>(-3, 40);
+    m.HangOn = provider.ConsumeBool();
     m.Right = std::max(m.Left, m.Hanging) + provider.ConsumeIntegralInRange<std::int32_t>(1, 60);
     values.Number = provider.ConsumeIntegralInRange<std::int32_t>(-2, 40);
     values.Encoding = provider.ConsumeBool() ? TextEncoding::Utf8 : TextEncoding::Bytes;

@@ -179,11 +179,9 @@ const CodePageCase kCodePageCases[] = {
 
 std::string Convert(bool toAnsi, std::string_view text, bool crLf = false) {
     StringSink sink(4096, crLf);
-    if (toAnsi) {
-        OemTextToAnsi(text, kFake, sink);
-    } else {
-        AnsiTextToOem(text, kFake, sink);
-    }
+    OperationValues values;
+    values.CodePages = &kFake;
+    RunOperation(TextRules::Mail, toAnsi ? Operation::OemTextToAnsi : Operation::AnsiTextToOem, text, values, sink);
     return sink.Text();
 }
 
