@@ -42,7 +42,8 @@ std::string RunUnix(Operation op, std::string_view text, const Margins& m, std::
 // Lines: the last LF ends the last line.
 
 TEST(UnixText, TheEmptyTextGivesTheEmptyResult) {
-    for (const Operation op : kEveryOperation) EXPECT_EQ(Visible(RunUnix(op, "", {0, 10, 0, false}, 3)), "") << OperationName(op);
+    for (const Operation op : kEveryOperation)
+        EXPECT_EQ(Visible(RunUnix(op, "", {0, 10, 0, false}, 3)), "") << OperationName(op);
 }
 
 TEST(UnixText, ALastLineWithoutLfStaysWithoutOne) {
@@ -70,13 +71,16 @@ const ReflowCase kParagraphs[] = {
     {"paragraphs stay apart, lines join with a space", Operation::AlignLeft, 0, 20, 0, false,
      "The·quick·brown·fox↵jumps·over·the↵lazy·dog.↵↵Second·paragraph·here↵and·more.↵",
      "The·quick·brown·fox↵jumps·over·the·lazy↵dog.↵↵Second·paragraph↵here·and·more.↵"},
-    {"a white-space-only line separates and comes out empty", Operation::AlignLeft, 0, 10, 0, false, "a↵·⇥·↵b↵", "a↵↵b↵"},
-    {"leading white space dropped, runs become one space", Operation::AlignLeft, 0, 20, 0, false, "··a···b⇥c↵···d↵", "a·b·c·d↵"},
+    {"a white-space-only line separates and comes out empty", Operation::AlignLeft, 0, 10, 0, false,
+     "a↵·⇥·↵b↵", "a↵↵b↵"},
+    {"leading white space dropped, runs become one space", Operation::AlignLeft, 0, 20, 0, false,
+     "··a···b⇥c↵···d↵", "a·b·c·d↵"},
     {"blank lines before and after are kept", Operation::AlignLeft, 0, 10, 0, false, "↵a↵↵", "↵a↵↵"},
     {"only blank lines", Operation::AlignLeft, 0, 10, 0, false, "·↵↵", "↵↵"},
     {"the break space is not counted", Operation::AlignLeft, 0, 5, 0, false, "ab·cd·ef↵", "ab·cd↵ef↵"},
     {"exactly the width fits", Operation::AlignLeft, 0, 5, 0, false, "abcde↵", "abcde↵"},
-    {"a word wider than the line stands whole", Operation::AlignLeft, 0, 8, 0, false, "see·https://example.org/a/b·now↵",
+    {"a word wider than the line stands whole", Operation::AlignLeft, 0, 8, 0, false,
+     "see·https://example.org/a/b·now↵",
      "see↵https://example.org/a/b↵now↵"},
     {"a wide word first, then a short one", Operation::AlignLeft, 0, 4, 0, false, "abcdefgh·i↵", "abcdefgh↵i↵"},
     {"a wide word last, without LF", Operation::AlignLeft, 0, 4, 0, false, "a·abcdefgh", "a↵abcdefgh"},
@@ -86,8 +90,10 @@ const ReflowCase kParagraphs[] = {
     {"left margin", Operation::AlignLeft, 2, 10, 0, false, "aaa·bbb·ccc↵", "··aaa·bbb↵··ccc↵"},
     {"hanging indent in each paragraph", Operation::AlignLeft, 0, 10, 2, true, "aaaa·bbbb·cccc↵↵dddd·eeee·ffff↵",
      "aaaa·bbbb↵··cccc↵↵dddd·eeee↵··ffff↵"},
-    {"hanging indent off: HGI plays no part", Operation::AlignLeft, 0, 10, 2, false, "aaaa·bbbb·cccc↵", "aaaa·bbbb↵cccc↵"},
-    {"right: flush at the right margin", Operation::AlignRight, 0, 10, 0, false, "The·quick·brown·fox↵", "·The·quick↵·brown·fox↵"},
+    {"hanging indent off: HGI plays no part", Operation::AlignLeft, 0, 10, 2, false,
+     "aaaa·bbbb·cccc↵", "aaaa·bbbb↵cccc↵"},
+    {"right: flush at the right margin", Operation::AlignRight, 0, 10, 0, false,
+     "The·quick·brown·fox↵", "·The·quick↵·brown·fox↵"},
     {"right: a wide word starts at the left margin", Operation::AlignRight, 2, 6, 0, false, "ab·abcdefgh·c↵",
      "····ab↵··abcdefgh↵·····c↵"},
     {"right: paragraphs", Operation::AlignRight, 0, 6, 0, false, "ab↵↵cd·e", "····ab↵↵··cd·e"},
@@ -100,16 +106,20 @@ const ReflowCase kParagraphs[] = {
 };
 
 const ReflowCase kQuotes[] = {
-    {"the prefix counts in the width", Operation::AlignLeft, 0, 12, 0, false, ">·aaa↵>·bbb·ccc·ddd↵", ">·aaa·bbb↵>·ccc·ddd↵"},
+    {"the prefix counts in the width", Operation::AlignLeft, 0, 12, 0, false,
+     ">·aaa↵>·bbb·ccc·ddd↵", ">·aaa·bbb↵>·ccc·ddd↵"},
     {"marks with or without spaces between", Operation::AlignLeft, 0, 20, 0, false, ">>·a↵>·>·b↵>>c↵", ">·>·a·b·c↵"},
     {"depths are never joined", Operation::AlignLeft, 0, 20, 0, false, ">>·a↵>·b↵c↵", ">·>·a↵>·b↵c↵"},
     {"a quoted line without text separates", Operation::AlignLeft, 0, 20, 0, false, ">·a↵>↵>·b↵>·>··↵",
      ">·a↵>↵>·b↵>·>↵"},
-    {"right alignment applies after the prefix", Operation::AlignRight, 0, 8, 0, false, ">·ab·cd·ef↵", ">··ab·cd↵>·····ef↵"},
+    {"right alignment applies after the prefix", Operation::AlignRight, 0, 8, 0, false,
+     ">·ab·cd·ef↵", ">··ab·cd↵>·····ef↵"},
     {"center alignment applies after the prefix", Operation::AlignCenter, 0, 8, 0, false, ">·ab↵", ">···ab↵"},
-    {"a left margin stands after the prefix", Operation::AlignLeft, 2, 10, 0, false, ">·ab·cd·ef↵", ">···ab·cd↵>···ef↵"},
+    {"a left margin stands after the prefix", Operation::AlignLeft, 2, 10, 0, false,
+     ">·ab·cd·ef↵", ">···ab·cd↵>···ef↵"},
     {"a mark after white space is text", Operation::AlignLeft, 0, 20, 0, false, "·>·a↵b↵", ">·a·b↵"},
-    {"a quote deeper than the width: one word a line", Operation::AlignLeft, 0, 4, 0, false, ">>>·a·b↵", ">·>·>·a↵>·>·>·b↵"},
+    {"a quote deeper than the width: one word a line", Operation::AlignLeft, 0, 4, 0, false,
+     ">>>·a·b↵", ">·>·>·a↵>·>·>·b↵"},
     {"a reply", Operation::AlignLeft, 0, 30, 0, false,
      "Jonas·wrote:↵>·Hi·Jonas,↵>↵>·could·you·send·the·file?↵↵Sure,·here·it·is:↵https://example.org/files/report-2024-final.pdf↵",
      "Jonas·wrote:↵>·Hi·Jonas,↵>↵>·could·you·send·the·file?↵↵Sure,·here·it·is:↵https://example.org/files/report-2024-final.pdf↵"},
@@ -139,7 +149,8 @@ TEST(UnixReflow, Signatures) { ExpectReflows(std::begin(kSignatures), std::end(k
 TEST(UnixReflow, ItsOwnResultComesBackUnchanged) {
     const std::string text = Unix(
         "The·quick·brown·fox↵jumps·over·the·lazy·dog,↵and·then·some.↵↵>·A·quoted↵>·reply·goes·here↵>>·deeper·still↵");
-    for (const Operation op : {Operation::AlignLeft, Operation::AlignRight, Operation::AlignCenter, Operation::FillParagraph}) {
+    for (const Operation op :
+         {Operation::AlignLeft, Operation::AlignRight, Operation::AlignCenter, Operation::FillParagraph}) {
         const std::string once = RunUnix(op, text, {0, 16, 0, false}, 0);
         EXPECT_EQ(Visible(RunUnix(op, once, {0, 16, 0, false}, 0)), Visible(once)) << OperationName(op);
     }
@@ -236,7 +247,8 @@ TEST(UnixReflow, PropertiesOnRandomParagraphs) {
     for (int round = 0; round < 2000; ++round) {
         std::vector<std::vector<std::string>> paragraphs;
         const std::string text = RandomText(rng, paragraphs);
-        const Operation op = std::vector<Operation>{Operation::AlignLeft, Operation::AlignRight, Operation::AlignCenter}[rng() % 3];
+        const Operation op =
+            std::vector<Operation>{Operation::AlignLeft, Operation::AlignRight, Operation::AlignCenter}[rng() % 3];
         const auto lm = static_cast<std::int32_t>(rng() % 6);
         const auto rm = lm + 1 + static_cast<std::int32_t>(rng() % 30);
         const auto hgi = static_cast<std::int32_t>(rng() % 6);
@@ -345,7 +357,8 @@ TEST(UnixLines, SpacesToTabsExpandsToTheSameText) {
         while (text.size() < length) text += kBytes[rng() % sizeof kBytes];
         const auto n = 1 + static_cast<std::int32_t>(rng() % 9);
         const std::string tabbed = RunUnix(Operation::SpacesToTabs, text, {}, n);
-        ASSERT_EQ(Visible(RunUnix(Operation::TabsToSpaces, tabbed, {}, n)), Visible(RunUnix(Operation::TabsToSpaces, text, {}, n)))
+        ASSERT_EQ(Visible(RunUnix(Operation::TabsToSpaces, tabbed, {}, n)),
+                  Visible(RunUnix(Operation::TabsToSpaces, text, {}, n)))
             << Visible(text) << " -> " << Visible(tabbed) << " at " << n;
         ASSERT_LE(tabbed.size(), text.size()) << Visible(text) << " at " << n;
     }

@@ -128,7 +128,8 @@ TEST(WholeText, Edges) { ExpectRows(kEdges); }
 
 TEST(WholeText, NoResultHoldsACr) {
     const std::string text = "\r a\r\n\t  b \r\r\n\r";
-    for (const Operation op : {Operation::FillParagraph, Operation::TabsToSpaces, Operation::SpacesToTabs, Operation::AddIndents, Operation::RemoveIndents, Operation::InsertBullets}) {
+    for (const Operation op : {Operation::FillParagraph, Operation::TabsToSpaces, Operation::SpacesToTabs,
+                               Operation::AddIndents, Operation::RemoveIndents, Operation::InsertBullets}) {
         for (const std::int32_t n : {0, 1, 2, 300}) {
             EXPECT_EQ(Transform(op, text, n).find('\r'), std::string::npos) << OperationName(op) << " " << n;
         }
