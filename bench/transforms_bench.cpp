@@ -1,8 +1,8 @@
 // Throughput of every operation, in bytes of input per second: the
-// transform as the driver runs it (StreamOperation into a buffer that is
-// thrown away as it fills), the Unix rules on the same text without CRs
-// (StreamUnixOperation) counting bytes and, for the operations that measure
-// columns, UTF-8 cells, and the whole translation from input file to
+// transform as the driver runs it (RunOperation under the mail program's
+// rules into a buffer that is thrown away as it fills), the Unix rules on
+// the same text without CRs counting bytes and, for the operations that
+// measure columns, UTF-8 cells, and the whole translation from input file to
 // output file (TranslateFile) beside a plain read and write of the same file. The texts come from bench/corpus;
 // TIDEWICK_BENCH_BYTES sets their size (default 8 MiB).
 #include <benchmark/benchmark.h>
@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "bench/corpus.h"
 #include "plugin/driver.h"
+#include "transforms/operations.h"
 
 namespace {
 
@@ -45,10 +47,12 @@ public:
     }
 };
 
-const char* const kOperationNames[] = {"", "", "AlignLeft", "AlignRight", "AlignCenter", "FillParagraph",
-                                       "TabsToSpaces", "SpacesToTabs", "TrimTrailingSpaces", "OemTextToAnsi",
-                                       "AnsiTextToOem", "AddIndents", "RemoveIndents", "InsertBullets",
-                                       "NumberLines"};
+// The benchmarks' names for the operations, in the order of kEveryOperation.
+const char* const kOperationNames[] = {"AlignLeft",     "AlignRight",         "AlignCenter",   "FillParagraph",
+                                       "TabsToSpaces",  "SpacesToTabs",       "TrimTrailingSpaces",
+                                       "OemTextToAnsi", "AnsiTextToOem",      "AddIndents",    "RemoveIndents",
+                                       "InsertBullets", "NumberLines"};
+static_assert(std::size(kOperationNames) == std::size(kEveryOperation), "a name for every operation");
 
 struct Corpus {
     const char* name;
@@ -59,29 +63,30 @@ struct Corpus {
 
 // The mail program's rules on the text, or the Unix rules on the same text
 // with LF line ends, as the native host runs them on a file on disk.
-void Transform(benchmark::State& state, const Corpus* corpus, std::int32_t op, TextRules rules,
+void Transform(benchmark::State& state, const Corpus* corpus, Operation op, TextRules rules,
                TextEncoding encoding) {
-    const bool unix = rules == TextRules::Unix;
-    const std::string& text = unix ? corpus->unixText : corpus->text;
+    const std::string& text = rules == TextRules::Unix ? corpus->unixText : corpus->text;
+    OperationValues values;
+    values.Margins = kMargins;
+    values.Number = kNumber;
+    values.CodePages = &Cp437Cp1252Conversion();
+    values.Encoding = encoding;
     for (auto _ : state) {
         DiscardingSink sink;
-        if (unix) {
-            StreamUnixOperation(op, text, kMargins, kNumber, Cp437Cp1252Conversion(), encoding, sink);
-        } else {
-            StreamOperation(op, text, kMargins, kNumber, Cp437Cp1252Conversion(), sink);
-        }
+        RunOperation(rules, op, text, values, sink);
         sink.Flush();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void Translate(benchmark::State& state, const Corpus* corpus, std::int32_t op, const std::string* output) {
+void Translate(benchmark::State& state, const Corpus* corpus, Operation op, const std::string* output) {
     AnsweringDialogs dialogs;
     const DriverContext context{"", &dialogs, &Cp437Cp1252Conversion()};
     for (auto _ : state) {
         DataFile out{};
         ResultStatus status{};
-        if (TranslateFile(op, corpus->file.c_str(), output->c_str(), out, &status, context) != ResultOk)
+        const auto id = static_cast<std::int32_t>(op);  // the translator that runs op alone
+        if (TranslateFile(id, corpus->file.c_str(), output->c_str(), out, &status, context) != ResultOk)
             state.SkipWithError("the translation failed");
         FreeMimeInfo(out.Mime);
         ModuleFree(status.ErrorText);
@@ -129,16 +134,19 @@ int main(int argc, char** argv) {
 
     for (Corpus& c : corpora) {
         const std::string suffix = std::string("/") + c.name;
-        for (std::int32_t op = 2; op <= 14; ++op) {
-            benchmark::RegisterBenchmark(("Transform/" + std::string(kOperationNames[op]) + suffix).c_str(), Transform, &c,
-                                         op, TextRules::Mail, TextEncoding::Bytes);
-            benchmark::RegisterBenchmark(("Unix/" + std::string(kOperationNames[op]) + suffix).c_str(), Transform, &c, op,
-                                         TextRules::Unix, TextEncoding::Bytes);
-            if (op <= 4 || op == 6 || op == 7 || op == 10)
-                benchmark::RegisterBenchmark(("Unix-UTF-8/" + std::string(kOperationNames[op]) + suffix).c_str(),
-                                             Transform, &c, op, TextRules::Unix, TextEncoding::Utf8);
-            benchmark::RegisterBenchmark(("Translate/" + std::string(kOperationNames[op]) + suffix).c_str(), Translate, &c,
-                                         op, &output);
+        for (std::size_t i = 0; i < std::size(kEveryOperation); ++i) {
+            const Operation op = kEveryOperation[i];
+            const std::string name = std::string(kOperationNames[i]) + suffix;
+            benchmark::RegisterBenchmark(("Transform/" + name).c_str(), Transform, &c, op, TextRules::Mail,
+                                         TextEncoding::Bytes);
+            benchmark::RegisterBenchmark(("Unix/" + name).c_str(), Transform, &c, op, TextRules::Unix,
+                                         TextEncoding::Bytes);
+            // The operations that measure columns, and the one that reads UTF-8.
+            if (op == Operation::AlignLeft || op == Operation::AlignRight || op == Operation::AlignCenter ||
+                op == Operation::TabsToSpaces || op == Operation::SpacesToTabs || op == Operation::AnsiTextToOem)
+                benchmark::RegisterBenchmark(("Unix-UTF-8/" + name).c_str(), Transform, &c, op, TextRules::Unix,
+                                             TextEncoding::Utf8);
+            benchmark::RegisterBenchmark(("Translate/" + name).c_str(), Translate, &c, op, &output);
         }
         benchmark::RegisterBenchmark(("ReadAndWrite" + suffix).c_str(), ReadAndWrite, &c, &output);
     }

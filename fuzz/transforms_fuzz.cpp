@@ -6,17 +6,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
 #include "tests/reference/reference.h"
-#include "transforms/align.h"
-#include "transforms/codepage.h"
-#include "transforms/per_line.h"
-#include "transforms/text_sink.h"
-#include "transforms/whole_text.h"
+#include "transforms/operations.h"
 
 namespace {
 
@@ -33,19 +29,26 @@ constexpr char kLoneLf = '\x01';
 
 std::int64_t Count(std::string_view text, char c) { return std::count(text.begin(), text.end(), c); }
 
-// What a shipped transform puts into a sink; small pieces at a time, so that
-// every line and pattern sooner or later straddles a flush.
-template <typename Transform>
-std::string Collected(Transform transform) {
+// What the shipped operation puts into a sink; small pieces at a time, so
+// that every line and pattern sooner or later straddles a flush.
+std::string Shipped(Operation operation, std::string_view text, const OperationValues& values) {
     StringSink sink(61);
-    transform(sink);
+    RunOperation(TextRules::Mail, operation, text, values, sink);
     return sink.Text();
 }
 
-void CheckAgainstReference(const std::string& result, int operation, std::string_view text, const Margins& m,
-                           std::int32_t n) {
-    const std::optional<std::string> expected = reference::Operation(operation, text, m, n, Cp437Cp1252Conversion());
-    FUZZ_CHECK(expected.has_value() && result == *expected, "the shipped transform gives the reference's bytes");
+OperationValues ValuesOf(const Margins& m, std::int32_t n) {
+    OperationValues values;
+    values.Margins = m;
+    values.Number = n;
+    values.CodePages = &Cp437Cp1252Conversion();
+    return values;
+}
+
+void CheckAgainstReference(const std::string& result, Operation operation, std::string_view text,
+                           const OperationValues& values) {
+    FUZZ_CHECK(result == reference::MailOperation(operation, text, values),
+               "the shipped transform gives the reference's bytes");
 }
 
 template <typename EachLine>
@@ -65,11 +68,11 @@ std::int32_t Margin(FuzzedDataProvider& data) {
                               : data.ConsumeIntegral<std::int32_t>();
 }
 
-void CheckReflow(int operation, std::string_view text, Margins m) {
+void CheckReflow(Operation operation, std::string_view text, Margins m) {
     // The driver's margin check, which the reflows rely on.
     if (m.Right <= m.Left || m.Right <= m.Hanging) return;
     if (m.Left > kCostlyColumn || m.Hanging > kCostlyColumn) return;
-    if (operation != 2 && m.Right > kCostlyColumn) return;
+    if (operation != Operation::AlignLeft && m.Right > kCostlyColumn) return;
 
     // A lone LF is an ordinary one-column byte to the reflows, so the
     // result's lines are found with each lone LF of the input made another
@@ -78,20 +81,10 @@ void CheckReflow(int operation, std::string_view text, Margins m) {
     for (std::size_t i = 0; i < marked.size(); ++i) {
         if (marked[i] == '\n' && (i == 0 || text[i - 1] != '\r')) marked[i] = kLoneLf;
     }
-    const auto reflow = [&](std::string_view t) {
-        return Collected([&](TextSink& out) {
-            if (operation == 2) {
-                AlignLeft(t, m, out);
-            } else if (operation == 3) {
-                AlignRight(t, m.Left, m.Right, out);
-            } else {
-                AlignCenter(t, m.Left, m.Right, out);
-            }
-        });
-    };
-    const std::string result = reflow(text);
-    CheckAgainstReference(result, operation, text, m, 0);
-    std::string lines = reflow(marked);
+    const OperationValues values = ValuesOf(m, 0);
+    const std::string result = Shipped(operation, text, values);
+    CheckAgainstReference(result, operation, text, values);
+    std::string lines = Shipped(operation, marked, values);
     FUZZ_CHECK(result.size() == lines.size(), "a lone LF reflows as an ordinary byte");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         FUZZ_CHECK(lines[i] == result[i] || (lines[i] == kLoneLf && result[i] == '\n'),
@@ -99,11 +92,11 @@ void CheckReflow(int operation, std::string_view text, Margins m) {
     }
 
     const std::int64_t right = m.Right;
-    const bool bounded = m.Left >= 0 && (operation != 2 || !m.HangOn || m.Hanging >= 0);
+    const bool bounded = m.Left >= 0 && (operation != Operation::AlignLeft || !m.HangOn || m.Hanging >= 0);
     ForEachLine(lines, [&](std::string_view line) {
         if (!bounded) return;
         const auto length = static_cast<std::int64_t>(line.size());
-        if (operation == 3) {
+        if (operation == Operation::AlignRight) {
             FUZZ_CHECK(length == right, "right: every line is RM bytes long");
         } else {
             FUZZ_CHECK(length <= right, "left and center: no line passes RM");
@@ -111,51 +104,50 @@ void CheckReflow(int operation, std::string_view text, Margins m) {
     });
 }
 
-void CheckWholeText(int operation, std::string_view text, std::int32_t n) {
+void CheckWholeText(Operation operation, std::string_view text, std::int32_t n) {
     const std::string plain = reference::RemoveCarriageReturns(text);
     const std::int64_t lines = Count(plain, '\n') + 1;
     const std::int64_t count = n < 0 ? 0 : n;
-    std::string result;
+    const OperationValues values = ValuesOf({}, n);
+    const std::string result = Shipped(operation, text, values);
     switch (operation) {
-        case 5:
-            result = Collected([&](TextSink& out) { FillParagraph(text, out); });
+        case Operation::FillParagraph:
             FUZZ_CHECK(Count(result, '\n') == 0, "fill: no LF");
             break;
-        case 6:
-            result = Collected([&](TextSink& out) { TabsToSpaces(text, n, out); });
+        case Operation::TabsToSpaces:
             FUZZ_CHECK(Count(result, '\t') == 0, "tabs to spaces: no tab left");
             FUZZ_CHECK(static_cast<std::int64_t>(result.size()) ==
                            static_cast<std::int64_t>(plain.size()) + Count(plain, '\t') * (count - 1),
                        "tabs to spaces: each tab is N spaces");
             break;
-        case 7:
-            result = Collected([&](TextSink& out) { SpacesToTabs(text, n, out); });
+        case Operation::SpacesToTabs:
             if (n >= 1) FUZZ_CHECK(result.find(std::string(n, ' ')) == std::string::npos, "spaces to tabs: a run of N left");
             break;
-        case 11:
-            result = Collected([&](TextSink& out) { AddIndents(text, n, out); });
+        case Operation::AddIndents:
             FUZZ_CHECK(static_cast<std::int64_t>(result.size()) == static_cast<std::int64_t>(plain.size()) + lines * count,
                        "add indents: N spaces per line");
             break;
-        case 12:
-            result = Collected([&](TextSink& out) { RemoveIndents(text, n, out); });
+        case Operation::RemoveIndents:
             FUZZ_CHECK(Count(result, '\n') == Count(plain, '\n'), "remove indents: lines kept");
             FUZZ_CHECK(result.size() <= plain.size(), "remove indents: nothing added");
             break;
-        case 13:
-            result = Collected([&](TextSink& out) { InsertBullets(text, out); });
+        case Operation::InsertBullets:
             FUZZ_CHECK(static_cast<std::int64_t>(result.size()) == static_cast<std::int64_t>(plain.size()) + 4 * lines,
                        "bullets: one prefix per line");
             break;
-        case 14:
-            result = Collected([&](TextSink& out) { NumberLines(text, n, out); });
+        case Operation::NumberLines:
             FUZZ_CHECK(Count(result, '\n') == Count(plain, '\n'), "number lines: one line per piece");
             break;
-        default:
-            return;
+        case Operation::AlignLeft:
+        case Operation::AlignRight:
+        case Operation::AlignCenter:
+        case Operation::TrimTrailingSpaces:
+        case Operation::OemTextToAnsi:
+        case Operation::AnsiTextToOem:
+            break;  // not whole-text transforms: checked on their own
     }
     FUZZ_CHECK(Count(result, '\r') == 0, "whole-text transforms leave no CR");
-    CheckAgainstReference(result, operation, text, {}, n);
+    CheckAgainstReference(result, operation, text, values);
 }
 
 std::int64_t CountCrLf(std::string_view text) {
@@ -165,8 +157,9 @@ std::int64_t CountCrLf(std::string_view text) {
 }
 
 void CheckTrim(std::string_view text) {
-    const std::string result = Collected([&](TextSink& out) { TrimTrailingSpaces(text, out); });
-    CheckAgainstReference(result, 8, text, {}, 0);
+    const OperationValues values = ValuesOf({}, 0);
+    const std::string result = Shipped(Operation::TrimTrailingSpaces, text, values);
+    CheckAgainstReference(result, Operation::TrimTrailingSpaces, text, values);
     FUZZ_CHECK(!result.empty() && result.back() == '\n', "trim: ends with LF");
     FUZZ_CHECK(result.find("\r\n") == std::string::npos, "trim: no CR left before a line's LF");
     FUZZ_CHECK(Count(result, '\n') >= CountCrLf(text) + 1, "trim: one LF per line");
@@ -189,15 +182,15 @@ struct RoundTrip {
 
 void CheckCodePages(std::string_view text) {
     static const RoundTrip roundTrip;
-    const CodePageConversion& pair = Cp437Cp1252Conversion();
     const std::string plain = reference::RemoveCarriageReturns(text);
-    const std::string ansi = Collected([&](TextSink& out) { OemTextToAnsi(text, pair, out); });
-    const std::string oem = Collected([&](TextSink& out) { AnsiTextToOem(text, pair, out); });
-    CheckAgainstReference(ansi, 9, text, {}, 0);
-    CheckAgainstReference(oem, 10, text, {}, 0);
+    const OperationValues values = ValuesOf({}, 0);
+    const std::string ansi = Shipped(Operation::OemTextToAnsi, text, values);
+    const std::string oem = Shipped(Operation::AnsiTextToOem, text, values);
+    CheckAgainstReference(ansi, Operation::OemTextToAnsi, text, values);
+    CheckAgainstReference(oem, Operation::AnsiTextToOem, text, values);
     FUZZ_CHECK(ansi.size() == plain.size() && oem.size() == plain.size(), "code pages keep the length");
     FUZZ_CHECK(Count(ansi, '\r') == 0 && Count(oem, '\r') == 0, "code pages leave no CR");
-    const std::string back = Collected([&](TextSink& out) { OemTextToAnsi(oem, pair, out); });
+    const std::string back = Shipped(Operation::OemTextToAnsi, oem, values);
     for (std::size_t i = 0; i < plain.size(); ++i) {
         if (roundTrip.Restores[static_cast<unsigned char>(plain[i])]) {
             FUZZ_CHECK(back[i] == plain[i], "ANSI to OEM and back restores the bytes that have a counterpart");
@@ -209,7 +202,9 @@ void CheckCodePages(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider data(bytes, size);
-    const int operation = data.ConsumeIntegralInRange<int>(2, 14);
+    // Taken as the id from 2 to 14 was, so that the seeds keep their meaning.
+    const Operation operation =
+        kEveryOperation[data.ConsumeIntegralInRange<std::size_t>(0, std::size(kEveryOperation) - 1)];
     Margins m{};
     m.Left = Margin(data);
     m.Right = Margin(data);
@@ -219,13 +214,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                                               : data.ConsumeIntegralInRange<std::int32_t>(-5, 2000);
     std::string text = data.ConsumeRemainingBytesAsString();
     text.resize(std::min(text.find('\0'), text.size()));  // a text holds no NUL
-    if (operation <= 4) text.erase(std::remove(text.begin(), text.end(), kLoneLf), text.end());
-
     switch (operation) {
-        case 2: case 3: case 4: CheckReflow(operation, text, m); break;
-        case 8: CheckTrim(text); break;
-        case 9: case 10: CheckCodePages(text); break;
-        default: CheckWholeText(operation, text, n); break;
+        case Operation::AlignLeft:
+        case Operation::AlignRight:
+        case Operation::AlignCenter:
+            text.erase(std::remove(text.begin(), text.end(), kLoneLf), text.end());
+            CheckReflow(operation, text, m);
+            break;
+        case Operation::TrimTrailingSpaces: CheckTrim(text); break;
+        case Operation::OemTextToAnsi:
+        case Operation::AnsiTextToOem: CheckCodePages(text); break;
+        case Operation::FillParagraph:
+        case Operation::TabsToSpaces:
+        case Operation::SpacesToTabs:
+        case Operation::AddIndents:
+        case Operation::RemoveIndents:
+        case Operation::InsertBullets:
+        case Operation::NumberLines: CheckWholeText(operation, text, n); break;
     }
     return 0;
 }

@@ -168,9 +168,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FreeMimeInfo(out.Mime);
 
     const std::string text = message.substr(0, message.find('\0'));
-    const std::optional<std::string> expected =
-        reference::Operation(operation, text, margins, number, Cp437Cp1252Conversion());
-    FUZZ_CHECK(expected.has_value(), "the operation exists");
-    FUZZ_CHECK(ReadFile(output) == WithCrLf(*expected), "the output file holds the transform's text, LF as CR LF");
+    FUZZ_CHECK(operation >= static_cast<std::int32_t>(kFirstOperation) &&
+                   operation <= static_cast<std::int32_t>(kLastOperation),
+               "the operation exists");
+    OperationValues values;
+    values.Margins = margins;
+    values.Number = number;
+    values.CodePages = &Cp437Cp1252Conversion();
+    const std::string expected = reference::MailOperation(static_cast<Operation>(operation), text, values);
+    FUZZ_CHECK(ReadFile(output) == WithCrLf(expected), "the output file holds the transform's text, LF as CR LF");
     return 0;
 }

@@ -1,14 +1,17 @@
 // The Unix rules on arbitrary text, with the numbers taken from the input.
-// Checks what each promises about its result, not only that it returns.
+// Checks what each promises about its result, not only that it returns, and
+// that it gives the bytes of the plain reference.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "transforms/codepage.h"
+#include "tests/reference/text_reference.h"
+#include "transforms/operations.h"
 #include "transforms/text.h"
 #include "transforms/unix_text.h"
 #include "transforms/utf8.h"
@@ -32,22 +35,19 @@ std::string Kept(std::string_view text) {
     return kept;
 }
 
-template <typename F>
-std::string Stream(F f) {
+// What the shipped operation puts into a sink, held to the reference.
+std::string Shipped(Operation operation, std::string_view text, const OperationValues& values) {
     StringSink out;
-    f(out);
+    RunOperation(TextRules::Unix, operation, text, values, out);
+    FUZZ_CHECK(out.Text() == reference::UnixOperation(operation, text, values),
+               "the shipped transform gives the reference's bytes");
     return out.Text();
 }
 
-void CheckReflow(int operation, std::string_view text, const Margins& m, TextEncoding encoding) {
-    const std::string result = Stream([&](TextSink& out) {
-        switch (operation) {
-            case 2: UnixAlignLeft(text, m, encoding, out); break;
-            case 3: UnixAlignRight(text, m.Left, m.Right, encoding, out); break;
-            case 4: UnixAlignCenter(text, m.Left, m.Right, encoding, out); break;
-            default: UnixFillParagraph(text, out); break;
-        }
-    });
+void CheckReflow(Operation operation, std::string_view text, const OperationValues& values) {
+    const Margins& m = values.Margins;
+    const TextEncoding encoding = values.Encoding;
+    const std::string result = Shipped(operation, text, values);
     // The signature, if any, ends the result as it ends the text.
     std::size_t signature = text.size();
     for (std::size_t start = 0; start < text.size();) {
@@ -68,7 +68,7 @@ void CheckReflow(int operation, std::string_view text, const Margins& m, TextEnc
         return encoding == TextEncoding::Utf8 ? Utf8Cells(line) : static_cast<std::int64_t>(line.size());
     };
 
-    const bool bounded = operation != 5 && m.Left >= 0 && (!m.HangOn || m.Hanging >= 0);
+    const bool bounded = operation != Operation::FillParagraph && m.Left >= 0 && (!m.HangOn || m.Hanging >= 0);
     for (std::size_t start = 0; start < body.size();) {
         const std::size_t lf = std::min(body.find('\n', start), body.size());
         const std::string_view line = body.substr(start, lf - start);
@@ -83,55 +83,61 @@ void CheckReflow(int operation, std::string_view text, const Margins& m, TextEnc
     }
 }
 
-void CheckLines(int operation, std::string_view text, std::int32_t n, TextEncoding encoding) {
+void CheckLines(Operation operation, std::string_view text, const OperationValues& values) {
     const auto lineEnds = Count(text, '\n');
-    std::string result;
-    switch (operation) {
-        case 6:
-            result = Stream([&](TextSink& out) { UnixTabsToSpaces(text, n, encoding, out); });
-            FUZZ_CHECK(Count(result, '\t') == 0, "tabs to spaces: no tab left");
-            break;
-        case 7: {
-            result = Stream([&](TextSink& out) { UnixSpacesToTabs(text, n, encoding, out); });
-            const auto expanded = [&](std::string_view t) {
-                return Stream([&](TextSink& out) { UnixTabsToSpaces(t, n, encoding, out); });
-            };
-            if (n >= 1) FUZZ_CHECK(expanded(result) == expanded(text), "spaces to tabs: the same columns");
-            break;
-        }
-        case 8: result = Stream([&](TextSink& out) { UnixTrimTrailingSpaces(text, out); }); break;
-        case 11: result = Stream([&](TextSink& out) { UnixAddIndents(text, n, out); }); break;
-        case 12: result = Stream([&](TextSink& out) { UnixRemoveIndents(text, n, out); }); break;
-        case 13: result = Stream([&](TextSink& out) { UnixInsertBullets(text, encoding, out); }); break;
-        default: result = Stream([&](TextSink& out) { UnixNumberLines(text, n, out); }); break;
+    const std::string result = Shipped(operation, text, values);
+    if (operation == Operation::TabsToSpaces) FUZZ_CHECK(Count(result, '\t') == 0, "tabs to spaces: no tab left");
+    if (operation == Operation::SpacesToTabs && values.Number >= 1) {
+        const auto expanded = [&](std::string_view t) { return Shipped(Operation::TabsToSpaces, t, values); };
+        FUZZ_CHECK(expanded(result) == expanded(text), "spaces to tabs: the same columns");
     }
     FUZZ_CHECK(Count(result, '\n') == lineEnds, "line by line: the same line ends");
     FUZZ_CHECK(!text.empty() || result.empty(), "the empty text gives the empty result");
     FUZZ_CHECK(text.empty() || text.back() != '\n' || result.back() == '\n', "a last line keeps its LF");
 }
 
+void CheckCodePages(Operation operation, std::string_view text, const OperationValues& values) {
+    const std::string result = Shipped(operation, text, values);
+    if (values.Encoding == TextEncoding::Bytes) return;  // the mail program's conversions: transforms_fuzz
+    if (operation == Operation::OemTextToAnsi) {
+        FUZZ_CHECK(IsValidUtf8(result), "437 to UTF-8: valid UTF-8");
+    } else {
+        FUZZ_CHECK(Count(result, '\n') == Count(text, '\n') && result.size() <= text.size(),
+                   "UTF-8 to 437: a byte for each character, line ends kept");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider provider(data, size);
-    const int operation = provider.ConsumeIntegralInRange(2, 14);
-    Margins m{provider.ConsumeIntegralInRange<std::int32_t>(-3, 40), 0,
-              provider.ConsumeIntegralInRange<std::int32_t>(-3, 40), provider.ConsumeBool()};
+    // Taken as the id from 2 to 14 was, so that the seeds keep their meaning.
+    const Operation operation =
+        kEveryOperation[provider.ConsumeIntegralInRange<std::size_t>(0, std::size(kEveryOperation) - 1)];
+    OperationValues values;
+    Margins& m = values.Margins;
+    m.Left = provider.ConsumeIntegralInRange<std::int32_t>(-3, 40);
+    m.Hanging = provider.ConsumeIntegralInRange<std::int32_t>(-3, 40);
+    m.HangOn = provider.ConsumeBool();
     m.Right = std::max(m.Left, m.Hanging) + provider.ConsumeIntegralInRange<std::int32_t>(1, 60);
-    const std::int32_t n = provider.ConsumeIntegralInRange<std::int32_t>(-2, 40);
-    const TextEncoding encoding = provider.ConsumeBool() ? TextEncoding::Utf8 : TextEncoding::Bytes;
+    values.Number = provider.ConsumeIntegralInRange<std::int32_t>(-2, 40);
+    values.Encoding = provider.ConsumeBool() ? TextEncoding::Utf8 : TextEncoding::Bytes;
     const std::string text = provider.ConsumeRemainingBytesAsString();
     if (m.Right > kCostlyColumn) return 0;
-    if (operation <= 5) {
-        CheckReflow(operation, text, m, encoding);
-    } else if (operation == 9) {
-        FUZZ_CHECK(IsValidUtf8(Stream([&](TextSink& out) { Cp437ToUtf8(text, out); })), "437 to UTF-8: valid UTF-8");
-    } else if (operation == 10) {
-        const std::string oem = Stream([&](TextSink& out) { Utf8ToCp437(text, out); });
-        FUZZ_CHECK(Count(oem, '\n') == Count(text, '\n') && oem.size() <= text.size(),
-                   "UTF-8 to 437: a byte for each character, line ends kept");
-    } else {
-        CheckLines(operation, text, n, encoding);
+    switch (operation) {
+        case Operation::AlignLeft:
+        case Operation::AlignRight:
+        case Operation::AlignCenter:
+        case Operation::FillParagraph: CheckReflow(operation, text, values); break;
+        case Operation::OemTextToAnsi:
+        case Operation::AnsiTextToOem: CheckCodePages(operation, text, values); break;
+        case Operation::TabsToSpaces:
+        case Operation::SpacesToTabs:
+        case Operation::TrimTrailingSpaces:
+        case Operation::AddIndents:
+        case Operation::RemoveIndents:
+        case Operation::InsertBullets:
+        case Operation::NumberLines: CheckLines(operation, text, values); break;
     }
     return 0;
 }

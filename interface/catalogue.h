@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "interface/operation.h"
 #include "interface/resource_ids.h"
 
 namespace tidewick {
@@ -33,26 +34,6 @@ constexpr AlignType AlignTypeOf(std::int32_t stored) {
     return stored == 2 ? AlignType::Right : stored == 3 ? AlignType::Center : AlignType::Left;
 }
 constexpr std::int32_t AlignTypeValue(AlignType align) { return static_cast<std::int32_t>(align); }
-
-// The transform a translation runs: the id of the translator that runs it
-// alone. Reformat Paragraph runs the reflow of the alignment its dialog chose.
-enum class Operation : std::int32_t {
-    AlignLeft = 2,
-    AlignRight = 3,
-    AlignCenter = 4,
-    FillParagraph = 5,
-    TabsToSpaces = 6,
-    SpacesToTabs = 7,
-    TrimTrailingSpaces = 8,
-    OemTextToAnsi = 9,
-    AnsiTextToOem = 10,
-    AddIndents = 11,
-    RemoveIndents = 12,
-    InsertBullets = 13,
-    NumberLines = 14,
-};
-constexpr Operation kFirstOperation = Operation::AlignLeft;
-constexpr Operation kLastOperation = Operation::NumberLines;
 
 // The reflow that Reformat Paragraph runs for an alignment.
 //   ReflowFor(AlignType::Center) == Operation::AlignCenter

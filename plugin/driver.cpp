@@ -11,10 +11,7 @@
 #include "interface/settings_keys.h"
 #include "plugin/input_file.h"
 #include "settings/settings.h"
-#include "transforms/align.h"
-#include "transforms/per_line.h"
-#include "transforms/unix_text.h"
-#include "transforms/whole_text.h"
+#include "transforms/operations.h"
 
 namespace tidewick {
 
@@ -129,60 +126,11 @@ InputStatus ReadInputText(const char* fileName, InputText& text, InputFacts* fac
     return InputStatus::Ok;
 }
 
-std::optional<NumberPromptMode> PromptModeFor(std::int32_t operation) {
+std::optional<NumberPromptMode> PromptModeFor(Operation operation) {
     // An operation is the id of the translator that runs it alone.
-    const TranslatorRow* row = operation != kReformatParagraph ? FindTranslator(operation) : nullptr;
+    const TranslatorRow* row = FindTranslator(static_cast<std::int32_t>(operation));
     if (row == nullptr || row->Dialog != TranslatorDialog::Number) return std::nullopt;
     return row->Prompt;
-}
-
-bool StreamOperation(std::int32_t operation, std::string_view text, const Margins& m, std::int32_t number,
-                     const CodePageConversion& codePages, TextSink& out) {
-    switch (static_cast<Operation>(operation)) {
-        case Operation::AlignLeft: AlignLeft(text, m, out); break;
-        case Operation::AlignRight: AlignRight(text, m.Left, m.Right, out); break;
-        case Operation::AlignCenter: AlignCenter(text, m.Left, m.Right, out); break;
-        case Operation::FillParagraph: FillParagraph(text, out); break;
-        case Operation::TabsToSpaces: TabsToSpaces(text, number, out); break;
-        case Operation::SpacesToTabs: SpacesToTabs(text, number, out); break;
-        case Operation::TrimTrailingSpaces: TrimTrailingSpaces(text, out); break;
-        case Operation::OemTextToAnsi: OemTextToAnsi(text, codePages, out); break;
-        case Operation::AnsiTextToOem: AnsiTextToOem(text, codePages, out); break;
-        case Operation::AddIndents: AddIndents(text, number, out); break;
-        case Operation::RemoveIndents: RemoveIndents(text, number, out); break;
-        case Operation::InsertBullets: InsertBullets(text, out); break;
-        case Operation::NumberLines: NumberLines(text, number, out); break;
-        default: return false;
-    }
-    return true;
-}
-
-bool StreamUnixOperation(std::int32_t operation, std::string_view text, const Margins& m, std::int32_t number,
-                         const CodePageConversion& codePages, TextEncoding encoding, TextSink& out) {
-    const bool utf8 = encoding == TextEncoding::Utf8;
-    switch (static_cast<Operation>(operation)) {
-        case Operation::AlignLeft: UnixAlignLeft(text, m, encoding, out); break;
-        case Operation::AlignRight: UnixAlignRight(text, m.Left, m.Right, encoding, out); break;
-        case Operation::AlignCenter: UnixAlignCenter(text, m.Left, m.Right, encoding, out); break;
-        case Operation::FillParagraph: UnixFillParagraph(text, out); break;
-        case Operation::TabsToSpaces: UnixTabsToSpaces(text, number, encoding, out); break;
-        case Operation::SpacesToTabs: UnixSpacesToTabs(text, number, encoding, out); break;
-        case Operation::TrimTrailingSpaces: UnixTrimTrailingSpaces(text, out); break;
-        case Operation::OemTextToAnsi:
-            if (utf8) Cp437ToUtf8(text, out);
-            else OemTextToAnsi(text, codePages, out);
-            break;
-        case Operation::AnsiTextToOem:
-            if (utf8) Utf8ToCp437(text, out);
-            else AnsiTextToOem(text, codePages, out);
-            break;
-        case Operation::AddIndents: UnixAddIndents(text, number, out); break;
-        case Operation::RemoveIndents: UnixRemoveIndents(text, number, out); break;
-        case Operation::InsertBullets: UnixInsertBullets(text, encoding, out); break;
-        case Operation::NumberLines: UnixNumberLines(text, number, out); break;
-        default: return false;
-    }
-    return true;
 }
 
 namespace {
@@ -207,22 +155,26 @@ private:
     bool failed_ = false;
 };
 
-// Opens the output and streams the result of operation into it.
-OutputStatus WriteOperationResult(const char* fileName, const DriverContext& context, std::int32_t operation,
-                                  std::string_view text, const Margins& margins, std::int32_t number) {
-    const TextRules rules = context.Rules;
-    const CodePageConversion& codePages = *context.CodePages;
+// The operation that translator id runs by itself: the one of its id, for
+// every translator but Reformat Paragraph; nothing for that one or an
+// unknown id.
+std::optional<Operation> OwnOperation(std::int32_t translatorId) {
+    if (translatorId < static_cast<std::int32_t>(kFirstOperation) ||
+        translatorId > static_cast<std::int32_t>(kLastOperation))
+        return std::nullopt;
+    return static_cast<Operation>(translatorId);
+}
+
+// Opens the output and streams the result of operation under rules into it.
+OutputStatus WriteOperationResult(const char* fileName, TextRules rules, Operation operation, std::string_view text,
+                                  const OperationValues& values) {
     FileSink sink(rules == TextRules::Mail);  // allocated before the file is touched
     std::FILE* file = std::fopen(fileName, "wb");
     if (file == nullptr) return OutputStatus::OpenFailed;
     std::setvbuf(file, nullptr, _IONBF, 0);  // the sink is the buffer
     sink.Attach(file);
     try {
-        if (rules == TextRules::Mail) {
-            StreamOperation(operation, text, margins, number, codePages, sink);
-        } else {
-            StreamUnixOperation(operation, text, margins, number, codePages, context.Encoding, sink);
-        }
+        RunOperation(rules, operation, text, values, sink);
         sink.Flush();
     } catch (...) {
         // Memory ran out mid-way: no partial result stays behind.
@@ -245,11 +197,12 @@ void ReportFailure(ResultStatus* status, const char* text, std::int32_t code) {
 }
 
 ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const char* outputName,
-                         DataFile& output, ResultStatus* status, const DriverContext& context) {
+                         DataFile& output, ResultStatus* status, const DriverContext& context,
+                         TranslationReport* report) {
     InputText input;
     InputFacts facts;
     const InputStatus read = ReadInputText(inputName, input, context.Rules == TextRules::Unix ? &facts : nullptr);
-    if (context.Facts != nullptr) *context.Facts = facts;
+    if (report != nullptr) report->Facts = facts;
     switch (read) {
         case InputStatus::OpenFailed:
         case InputStatus::ReadFailed:
@@ -263,10 +216,10 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
     }
 
     const std::string_view text = input.View();
-    std::int32_t operation = FindTranslator(translatorId) != nullptr ? translatorId : 0;
+    std::optional<Operation> operation = OwnOperation(translatorId);
     Margins margins = LoadFormatting(context.SettingsPath);
 
-    if (operation == kReformatParagraph) {
+    if (translatorId == kReformatParagraph) {
         if (context.Ui == nullptr) return ResultFailed;
         OptionsDialog dialog;
         dialog.SettingsPath = context.SettingsPath;
@@ -274,12 +227,12 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
         context.Ui->RunOptions(dialog);
         if (dialog.ReformatChosen == 0) return ResultCancelled;
         margins = CheckMargins({dialog.LeftMargin, dialog.RightMargin, dialog.HangingIndent, dialog.HI == 1});
-        operation = static_cast<std::int32_t>(ReflowFor(AlignTypeOf(dialog.AlignType)));
+        operation = ReflowFor(AlignTypeOf(dialog.AlignType));
     }
-    if (operation == 0) return ResultFailed;
+    if (!operation) return ResultFailed;
 
     std::int32_t number = 0;
-    if (const auto mode = PromptModeFor(operation)) {
+    if (const auto mode = PromptModeFor(*operation)) {
         if (context.Ui == nullptr) return ResultFailed;
         NumberDialog dialog;
         dialog.Mode = *mode;
@@ -289,17 +242,17 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
         number = dialog.Value;
     }
 
-    if (operation < static_cast<std::int32_t>(kFirstOperation) || operation > static_cast<std::int32_t>(kLastOperation))
-        return ResultFailed;
-    DriverContext run = context;
-    if (run.Rules == TextRules::Unix && run.MailRulesForCr && facts.HeldCr) {
-        run.Rules = TextRules::Mail;
-        run.Encoding = TextEncoding::Bytes;
+    TextRules rules = context.Rules;
+    TextEncoding encoding = context.Encoding;
+    if (rules == TextRules::Unix && context.MailRulesForCr && facts.HeldCr) {
+        rules = TextRules::Mail;
+        encoding = TextEncoding::Bytes;
     }
     // OEM to ANSI reads code page 437, not UTF-8: any byte is valid there.
-    if (run.Rules == TextRules::Unix && run.Encoding == TextEncoding::Utf8 && run.NotValidUtf8 != nullptr)
-        *run.NotValidUtf8 = operation != static_cast<std::int32_t>(Operation::OemTextToAnsi) && !IsValidUtf8(text);
-    switch (WriteOperationResult(outputName, run, operation, text, margins, number)) {
+    if (rules == TextRules::Unix && encoding == TextEncoding::Utf8 && report != nullptr)
+        report->NotValidUtf8 = *operation != Operation::OemTextToAnsi && !IsValidUtf8(text);
+    const OperationValues values{margins, number, context.CodePages, encoding};
+    switch (WriteOperationResult(outputName, rules, *operation, text, values)) {
         case OutputStatus::OpenFailed:
             return ResultFailed;
         case OutputStatus::WriteFailed:

@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "interface/operation.h"
 #include "interface/settings_keys.h"
-#include "plugin/records.h"
 #include "interface/text_rules.h"
+#include "plugin/records.h"
 #include "transforms/align.h"
 #include "transforms/codepage.h"
 #include "transforms/text_sink.h"
@@ -77,23 +78,9 @@ InputStatus ReadInputText(const char* fileName, InputText& text, InputFacts* fac
 enum class OutputStatus { Ok, OpenFailed, WriteFailed };
 
 // The prompt that operation asks its number with, if any.
-std::optional<NumberPromptMode> PromptModeFor(std::int32_t operation);
+std::optional<NumberPromptMode> PromptModeFor(Operation operation);
 
-// Puts into out the result of operation 2..14 on text; false, with nothing
-// put, for any other operation. A caller that wants the result as a string
-// passes a StringSink.
-bool StreamOperation(std::int32_t operation, std::string_view text, const Margins& margins,
-                     std::int32_t number, const CodePageConversion& codePages, TextSink& out);
-
-// Streams the result of operation 2..14 under the Unix rules, counting
-// columns as encoding says, into out; false, with nothing put, for any
-// other operation. Under TextEncoding::Bytes the OEM/ANSI conversions are
-// the mail program's, which a text without CRs passes through alike; under
-// TextEncoding::Utf8 the ANSI side is UTF-8 (Cp437ToUtf8, Utf8ToCp437).
-bool StreamUnixOperation(std::int32_t operation, std::string_view text, const Margins& margins,
-                         std::int32_t number, const CodePageConversion& codePages, TextEncoding encoding,
-                         TextSink& out);
-
+// What a translation runs with, besides its files.
 struct DriverContext {
     std::string SettingsPath;
     Dialogs* Ui;                          // null: no dialogs in this build
@@ -102,23 +89,31 @@ struct DriverContext {
     TextRules Rules = TextRules::Mail;
     // With the Unix rules: how columns are counted.
     TextEncoding Encoding = TextEncoding::Bytes;
-    // With TextEncoding::Utf8, when not null: set to whether the input is
-    // not well-formed UTF-8, once it is read (never for OEM to ANSI, whose
-    // input is code page 437).
-    bool* NotValidUtf8 = nullptr;
     // With the Unix rules: a text that holds a CR is translated under the
     // mail program's rules and bytes instead, as ems_translate_file would.
     bool MailRulesForCr = false;
-    // When not null: what reading the input found, set once it is read.
-    InputFacts* Facts = nullptr;
+};
+
+// What a translation found on the way, for a caller that asks.
+struct TranslationReport {
+    // With the Unix rules and TextEncoding::Utf8: whether the input is not
+    // well-formed UTF-8, once it is read (never for OEM to ANSI, whose input
+    // is code page 437); false otherwise.
+    bool NotValidUtf8 = false;
+    // What reading the input found, once it is read; looked for only under
+    // the Unix rules.
+    InputFacts Facts;
 };
 
 // Runs translator translatorId from inputName to outputName. On success
 // output.Mime gets a new "text"/"plain" record; status, when given, is
-// written only on the "File I/O Error" and "Out of Memory" failures.
-// Throws std::bad_alloc when memory runs out mid-way; the export catches it.
+// written only on the "File I/O Error" and "Out of Memory" failures; report,
+// when given, gets what the translation found (TranslationReport), the
+// facts even when it fails later. Throws std::bad_alloc when memory runs out
+// mid-way; the export catches it.
 ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const char* outputName,
-                         DataFile& output, ResultStatus* status, const DriverContext& context);
+                         DataFile& output, ResultStatus* status, const DriverContext& context,
+                         TranslationReport* report = nullptr);
 
 // Writes a reported failure into status when the host gave one.
 void ReportFailure(ResultStatus* status, const char* text, std::int32_t code);

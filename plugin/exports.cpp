@@ -53,21 +53,17 @@ std::int32_t TranslateFileEntry(TranslatorInfo* info, DataFile* input, DataFile*
     try {
         ShowBusyCursor();
         DriverContext context{SettingsFile(ConfigDir()), PlatformDialogs(), &PlatformCodePages(), rules};
-        bool notValidUtf8 = false;
-        InputFacts facts;
         if (options != nullptr) {
-            if (options->Encoding == UnixEncoding::Utf8) {
-                context.Encoding = TextEncoding::Utf8;
-                context.NotValidUtf8 = &notValidUtf8;
-            }
+            if (options->Encoding == UnixEncoding::Utf8) context.Encoding = TextEncoding::Utf8;
             context.MailRulesForCr = options->MailRulesForCr == 1;
-            context.Facts = &facts;
         }
-        const ResultCode result = TranslateFile(info->Id, input->FileName, output->FileName, *output, status, context);
+        TranslationReport report;
+        const ResultCode result = TranslateFile(info->Id, input->FileName, output->FileName, *output, status, context,
+                                                options != nullptr ? &report : nullptr);
         if (options != nullptr) {
-            options->NotValidUtf8 = notValidUtf8 ? 1 : 0;
-            options->HeldCr = facts.HeldCr ? 1 : 0;
-            options->FirstNul = facts.FirstNul;
+            options->NotValidUtf8 = report.NotValidUtf8 ? 1 : 0;
+            options->HeldCr = report.Facts.HeldCr ? 1 : 0;
+            options->FirstNul = report.Facts.FirstNul;
         }
         if (result == ResultOk) ShowArrowCursor();
         return result;

@@ -502,15 +502,6 @@ TEST_F(TranslateFileTest, TheUnixRulesAskAlikeAndKeepLf) {
     EXPECT_STREQ(out.Mime->Subtype, "plain");
 }
 
-TEST(StreamUnixOperation, PutsNothingForAnOperationWithoutATransform) {
-    for (const std::int32_t operation : {0, 1, 15, -2}) {
-        StringSink sink;
-        EXPECT_FALSE(StreamUnixOperation(operation, "text", {0, 78, 0, false}, 1, Cp437Cp1252Conversion(),
-                                         TextEncoding::Bytes, sink));
-        EXPECT_EQ(sink.Text(), "") << operation;
-    }
-}
-
 TEST_F(TranslateFileTest, CancellingAPromptWritesNothing) {
     WriteBytes(input, "a");
     dialogs.NumberAnswer.Confirmed = 0;

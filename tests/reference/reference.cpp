@@ -1,5 +1,6 @@
 #include "tests/reference/reference.h"
 
+#include "tests/reference/text_reference.h"
 #include "transforms/whole_text.h"
 
 namespace tidewick::reference {
@@ -238,24 +239,33 @@ std::string NumberLines(std::string_view text, std::int32_t start) {
     return result;
 }
 
-std::optional<std::string> Operation(std::int32_t operation, std::string_view text, const Margins& m,
-                                     std::int32_t number, const CodePageConversion& codePages) {
+std::string MailOperation(Operation operation, std::string_view text, const OperationValues& values) {
+    const Margins& m = values.Margins;
+    const std::int32_t n = values.Number;
     switch (operation) {
-        case 2: return AlignLeft(text, m);
-        case 3: return AlignRight(text, m.Left, m.Right);
-        case 4: return AlignCenter(text, m.Left, m.Right);
-        case 5: return FillParagraph(text);
-        case 6: return TabsToSpaces(text, number);
-        case 7: return SpacesToTabs(text, number);
-        case 8: return TrimTrailingSpaces(text);
-        case 9: return OemTextToAnsi(text, codePages);
-        case 10: return AnsiTextToOem(text, codePages);
-        case 11: return AddIndents(text, number);
-        case 12: return RemoveIndents(text, number);
-        case 13: return InsertBullets(text);
-        case 14: return NumberLines(text, number);
-        default: return std::nullopt;
+        case Operation::AlignLeft: return AlignLeft(text, m);
+        case Operation::AlignRight: return AlignRight(text, m.Left, m.Right);
+        case Operation::AlignCenter: return AlignCenter(text, m.Left, m.Right);
+        case Operation::FillParagraph: return FillParagraph(text);
+        case Operation::TabsToSpaces: return TabsToSpaces(text, n);
+        case Operation::SpacesToTabs: return SpacesToTabs(text, n);
+        case Operation::TrimTrailingSpaces: return TrimTrailingSpaces(text);
+        case Operation::OemTextToAnsi: return OemTextToAnsi(text, *values.CodePages);
+        case Operation::AnsiTextToOem: return AnsiTextToOem(text, *values.CodePages);
+        case Operation::AddIndents: return AddIndents(text, n);
+        case Operation::RemoveIndents: return RemoveIndents(text, n);
+        case Operation::InsertBullets: return InsertBullets(text);
+        case Operation::NumberLines: return NumberLines(text, n);
     }
+    return {};
+}
+
+std::string RunOperation(TextRules rules, Operation operation, std::string_view text, const OperationValues& values) {
+    switch (rules) {
+        case TextRules::Mail: return MailOperation(operation, text, values);
+        case TextRules::Unix: return UnixOperation(operation, text, values);
+    }
+    return {};
 }
 
 }  // namespace tidewick::reference

@@ -1,18 +1,18 @@
 // The transforms as their definitions read: a text split into a list of
 // lines, string operations that each return a new text, a result built whole.
 // Slow and plain on purpose; the shipped transforms (transforms/) must give
-// the same bytes. Margins, CodePageConversion and BulletPrefix are the
-// shipped ones: they are data, not behaviour.
+// the same bytes. Margins, CodePageConversion, OperationValues and
+// BulletPrefix are the shipped ones: they are data, not behaviour.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "transforms/align.h"
 #include "transforms/codepage.h"
+#include "transforms/operations.h"
 
 namespace tidewick::reference {
 
@@ -86,9 +86,14 @@ std::string AnsiTextToOem(std::string_view text, const CodePageConversion& conv)
 std::string TrimTrailingSpaces(std::string_view text);
 std::string NumberLines(std::string_view text, std::int32_t start);
 
-// The result of operation 2..14 on text, its lines ending in LF; nothing for
-// any other operation.
-std::optional<std::string> Operation(std::int32_t operation, std::string_view text, const Margins& m,
-                                     std::int32_t number, const CodePageConversion& codePages);
+// The result of operation under the mail program's rules on text, its lines
+// ending in LF.
+std::string MailOperation(Operation operation, std::string_view text, const OperationValues& values);
+
+// The result of operation under rules on text, its lines ending in LF: as
+// MailOperation, or as UnixOperation (text_reference.h). The reference's
+// counterpart of RunOperation (transforms/operations.h); a value outside the
+// enums gives the empty text.
+std::string RunOperation(TextRules rules, Operation operation, std::string_view text, const OperationValues& values);
 
 }  // namespace tidewick::reference

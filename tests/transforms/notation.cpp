@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "interface/catalogue.h"
 #include "transforms/text.h"
 
 namespace tidewick::test {
@@ -91,6 +92,11 @@ std::vector<std::vector<std::string_view>> Paragraphs(std::string_view text) {
         }
     }
     return paragraphs;
+}
+
+const char* OperationName(Operation operation) {
+    const TranslatorRow* row = FindTranslator(static_cast<std::int32_t>(operation));
+    return row != nullptr ? row->Name : "(no operation)";
 }
 
 }  // namespace tidewick::test

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "interface/operation.h"
+
 namespace tidewick::test {
 
 std::string Input(std::string_view notation);
@@ -33,5 +35,9 @@ std::vector<std::string_view> Lines(std::string_view text);
 // and opening the next.
 //   Paragraphs("a\nb\n\nc") == {{"a", "b"}, {"c"}}
 std::vector<std::vector<std::string_view>> Paragraphs(std::string_view text);
+
+// The name of the translator that runs operation, for a failure to show.
+//   OperationName(Operation::TabsToSpaces) == "Tabs to Spaces"
+const char* OperationName(Operation operation);
 
 }  // namespace tidewick::test

@@ -13,6 +13,7 @@
 
 #include "tests/support/test_files.h"
 #include "tests/transforms/notation.h"
+#include "transforms/operations.h"
 #include "transforms/text.h"
 
 namespace tidewick {
@@ -21,31 +22,19 @@ namespace {
 using test::Unix;
 using test::Visible;
 using test::Lines;
+using test::OperationName;
 using test::Paragraphs;
 using test::Words;
 
-enum class Op { Left, Right, Center, Fill, TabsToSpaces, SpacesToTabs, Trim, AddIndents, RemoveIndents, Bullets, Number };
-
-constexpr Op kEveryOp[] = {Op::Left,    Op::Right,      Op::Center,        Op::Fill,    Op::TabsToSpaces, Op::SpacesToTabs,
-                           Op::Trim,    Op::AddIndents, Op::RemoveIndents, Op::Bullets, Op::Number};
-
 // m for the reflows, n for the others.
-std::string RunUnix(Op op, std::string_view text, const Margins& m, std::int32_t n,
+std::string RunUnix(Operation op, std::string_view text, const Margins& m, std::int32_t n,
                     TextEncoding e = TextEncoding::Bytes) {
     StringSink out(7);  // small, so that lines straddle its flushes
-    switch (op) {
-        case Op::Left: UnixAlignLeft(text, m, e, out); break;
-        case Op::Right: UnixAlignRight(text, m.Left, m.Right, e, out); break;
-        case Op::Center: UnixAlignCenter(text, m.Left, m.Right, e, out); break;
-        case Op::Fill: UnixFillParagraph(text, out); break;
-        case Op::TabsToSpaces: UnixTabsToSpaces(text, n, e, out); break;
-        case Op::SpacesToTabs: UnixSpacesToTabs(text, n, e, out); break;
-        case Op::Trim: UnixTrimTrailingSpaces(text, out); break;
-        case Op::AddIndents: UnixAddIndents(text, n, out); break;
-        case Op::RemoveIndents: UnixRemoveIndents(text, n, out); break;
-        case Op::Bullets: UnixInsertBullets(text, e, out); break;
-        case Op::Number: UnixNumberLines(text, n, out); break;
-    }
+    OperationValues values;
+    values.Margins = m;
+    values.Number = n;
+    values.Encoding = e;
+    RunOperation(TextRules::Unix, op, text, values, out);
     return out.Text();
 }
 
@@ -53,16 +42,17 @@ std::string RunUnix(Op op, std::string_view text, const Margins& m, std::int32_t
 // Lines: the last LF ends the last line.
 
 TEST(UnixText, TheEmptyTextGivesTheEmptyResult) {
-    for (const Op op : kEveryOp) EXPECT_EQ(Visible(RunUnix(op, "", {0, 10, 0, false}, 3)), "") << static_cast<int>(op);
+    for (const Operation op : kEveryOperation)
+        EXPECT_EQ(Visible(RunUnix(op, "", {0, 10, 0, false}, 3)), "") << OperationName(op);
 }
 
 TEST(UnixText, ALastLineWithoutLfStaysWithoutOne) {
-    for (const Op op : kEveryOp) {
+    for (const Operation op : kEveryOperation) {
         const std::string result = RunUnix(op, "a b\nc", {0, 10, 0, false}, 2);
-        EXPECT_FALSE(result.empty()) << static_cast<int>(op);
-        EXPECT_NE(result.back(), '\n') << static_cast<int>(op) << ": " << Visible(result);
+        EXPECT_FALSE(result.empty()) << OperationName(op);
+        EXPECT_NE(result.back(), '\n') << OperationName(op) << ": " << Visible(result);
         const std::string ended = RunUnix(op, "a b\nc\n", {0, 10, 0, false}, 2);
-        EXPECT_EQ(Visible(ended), Visible(result + "\n")) << static_cast<int>(op);
+        EXPECT_EQ(Visible(ended), Visible(result + "\n")) << OperationName(op);
     }
 }
 
@@ -71,69 +61,78 @@ TEST(UnixText, ALastLineWithoutLfStaysWithoutOne) {
 
 struct ReflowCase {
     const char* why;
-    Op op;
+    Operation op;
     std::int32_t lm, rm, hgi;
     bool hi;
     std::string_view input, result;  // notation.h, Unix()
 };
 
 const ReflowCase kParagraphs[] = {
-    {"paragraphs stay apart, lines join with a space", Op::Left, 0, 20, 0, false,
+    {"paragraphs stay apart, lines join with a space", Operation::AlignLeft, 0, 20, 0, false,
      "The·quick·brown·fox↵jumps·over·the↵lazy·dog.↵↵Second·paragraph·here↵and·more.↵",
      "The·quick·brown·fox↵jumps·over·the·lazy↵dog.↵↵Second·paragraph↵here·and·more.↵"},
-    {"a white-space-only line separates and comes out empty", Op::Left, 0, 10, 0, false, "a↵·⇥·↵b↵", "a↵↵b↵"},
-    {"leading white space dropped, runs become one space", Op::Left, 0, 20, 0, false, "··a···b⇥c↵···d↵", "a·b·c·d↵"},
-    {"blank lines before and after are kept", Op::Left, 0, 10, 0, false, "↵a↵↵", "↵a↵↵"},
-    {"only blank lines", Op::Left, 0, 10, 0, false, "·↵↵", "↵↵"},
-    {"the break space is not counted", Op::Left, 0, 5, 0, false, "ab·cd·ef↵", "ab·cd↵ef↵"},
-    {"exactly the width fits", Op::Left, 0, 5, 0, false, "abcde↵", "abcde↵"},
-    {"a word wider than the line stands whole", Op::Left, 0, 8, 0, false, "see·https://example.org/a/b·now↵",
+    {"a white-space-only line separates and comes out empty", Operation::AlignLeft, 0, 10, 0, false,
+     "a↵·⇥·↵b↵", "a↵↵b↵"},
+    {"leading white space dropped, runs become one space", Operation::AlignLeft, 0, 20, 0, false,
+     "··a···b⇥c↵···d↵", "a·b·c·d↵"},
+    {"blank lines before and after are kept", Operation::AlignLeft, 0, 10, 0, false, "↵a↵↵", "↵a↵↵"},
+    {"only blank lines", Operation::AlignLeft, 0, 10, 0, false, "·↵↵", "↵↵"},
+    {"the break space is not counted", Operation::AlignLeft, 0, 5, 0, false, "ab·cd·ef↵", "ab·cd↵ef↵"},
+    {"exactly the width fits", Operation::AlignLeft, 0, 5, 0, false, "abcde↵", "abcde↵"},
+    {"a word wider than the line stands whole", Operation::AlignLeft, 0, 8, 0, false,
+     "see·https://example.org/a/b·now↵",
      "see↵https://example.org/a/b↵now↵"},
-    {"a wide word first, then a short one", Op::Left, 0, 4, 0, false, "abcdefgh·i↵", "abcdefgh↵i↵"},
-    {"a wide word last, without LF", Op::Left, 0, 4, 0, false, "a·abcdefgh", "a↵abcdefgh"},
-    {"a wide word begun in the carried text", Op::Left, 0, 4, 0, false, "ab↵cdefghij·k↵", "ab↵cdefghij↵k↵"},
-    {"the last line keeps having no LF", Op::Left, 0, 10, 0, false, "a·b↵c", "a·b·c"},
-    {"a blank last line without LF is nothing", Op::Left, 0, 10, 0, false, "a↵··", "a↵"},
-    {"left margin", Op::Left, 2, 10, 0, false, "aaa·bbb·ccc↵", "··aaa·bbb↵··ccc↵"},
-    {"hanging indent in each paragraph", Op::Left, 0, 10, 2, true, "aaaa·bbbb·cccc↵↵dddd·eeee·ffff↵",
+    {"a wide word first, then a short one", Operation::AlignLeft, 0, 4, 0, false, "abcdefgh·i↵", "abcdefgh↵i↵"},
+    {"a wide word last, without LF", Operation::AlignLeft, 0, 4, 0, false, "a·abcdefgh", "a↵abcdefgh"},
+    {"a wide word begun in the carried text", Operation::AlignLeft, 0, 4, 0, false, "ab↵cdefghij·k↵", "ab↵cdefghij↵k↵"},
+    {"the last line keeps having no LF", Operation::AlignLeft, 0, 10, 0, false, "a·b↵c", "a·b·c"},
+    {"a blank last line without LF is nothing", Operation::AlignLeft, 0, 10, 0, false, "a↵··", "a↵"},
+    {"left margin", Operation::AlignLeft, 2, 10, 0, false, "aaa·bbb·ccc↵", "··aaa·bbb↵··ccc↵"},
+    {"hanging indent in each paragraph", Operation::AlignLeft, 0, 10, 2, true, "aaaa·bbbb·cccc↵↵dddd·eeee·ffff↵",
      "aaaa·bbbb↵··cccc↵↵dddd·eeee↵··ffff↵"},
-    {"hanging indent off: HGI plays no part", Op::Left, 0, 10, 2, false, "aaaa·bbbb·cccc↵", "aaaa·bbbb↵cccc↵"},
-    {"right: flush at the right margin", Op::Right, 0, 10, 0, false, "The·quick·brown·fox↵", "·The·quick↵·brown·fox↵"},
-    {"right: a wide word starts at the left margin", Op::Right, 2, 6, 0, false, "ab·abcdefgh·c↵",
+    {"hanging indent off: HGI plays no part", Operation::AlignLeft, 0, 10, 2, false,
+     "aaaa·bbbb·cccc↵", "aaaa·bbbb↵cccc↵"},
+    {"right: flush at the right margin", Operation::AlignRight, 0, 10, 0, false,
+     "The·quick·brown·fox↵", "·The·quick↵·brown·fox↵"},
+    {"right: a wide word starts at the left margin", Operation::AlignRight, 2, 6, 0, false, "ab·abcdefgh·c↵",
      "····ab↵··abcdefgh↵·····c↵"},
-    {"right: paragraphs", Op::Right, 0, 6, 0, false, "ab↵↵cd·e", "····ab↵↵··cd·e"},
-    {"center: an odd free column goes right", Op::Center, 0, 7, 0, false, "ab·cd·ef↵", "·ab·cd↵··ef↵"},
-    {"center with a left margin", Op::Center, 2, 8, 0, false, "ab↵", "····ab↵"},
-    {"fill: each paragraph one line", Op::Fill, 0, 0, 0, false, "a↵b↵↵>·c↵>·d↵", "a·b↵↵>·c·d↵"},
-    {"fill: no width at all", Op::Fill, 0, 0, 0, false,
+    {"right: paragraphs", Operation::AlignRight, 0, 6, 0, false, "ab↵↵cd·e", "····ab↵↵··cd·e"},
+    {"center: an odd free column goes right", Operation::AlignCenter, 0, 7, 0, false, "ab·cd·ef↵", "·ab·cd↵··ef↵"},
+    {"center with a left margin", Operation::AlignCenter, 2, 8, 0, false, "ab↵", "····ab↵"},
+    {"fill: each paragraph one line", Operation::FillParagraph, 0, 0, 0, false, "a↵b↵↵>·c↵>·d↵", "a·b↵↵>·c·d↵"},
+    {"fill: no width at all", Operation::FillParagraph, 0, 0, 0, false,
      "The·quick·brown·fox↵jumps·over·the·lazy·dog·and·keeps·running·far·away.",
      "The·quick·brown·fox·jumps·over·the·lazy·dog·and·keeps·running·far·away."},
 };
 
 const ReflowCase kQuotes[] = {
-    {"the prefix counts in the width", Op::Left, 0, 12, 0, false, ">·aaa↵>·bbb·ccc·ddd↵", ">·aaa·bbb↵>·ccc·ddd↵"},
-    {"marks with or without spaces between", Op::Left, 0, 20, 0, false, ">>·a↵>·>·b↵>>c↵", ">·>·a·b·c↵"},
-    {"depths are never joined", Op::Left, 0, 20, 0, false, ">>·a↵>·b↵c↵", ">·>·a↵>·b↵c↵"},
-    {"a quoted line without text separates", Op::Left, 0, 20, 0, false, ">·a↵>↵>·b↵>·>··↵",
+    {"the prefix counts in the width", Operation::AlignLeft, 0, 12, 0, false,
+     ">·aaa↵>·bbb·ccc·ddd↵", ">·aaa·bbb↵>·ccc·ddd↵"},
+    {"marks with or without spaces between", Operation::AlignLeft, 0, 20, 0, false, ">>·a↵>·>·b↵>>c↵", ">·>·a·b·c↵"},
+    {"depths are never joined", Operation::AlignLeft, 0, 20, 0, false, ">>·a↵>·b↵c↵", ">·>·a↵>·b↵c↵"},
+    {"a quoted line without text separates", Operation::AlignLeft, 0, 20, 0, false, ">·a↵>↵>·b↵>·>··↵",
      ">·a↵>↵>·b↵>·>↵"},
-    {"right alignment applies after the prefix", Op::Right, 0, 8, 0, false, ">·ab·cd·ef↵", ">··ab·cd↵>·····ef↵"},
-    {"center alignment applies after the prefix", Op::Center, 0, 8, 0, false, ">·ab↵", ">···ab↵"},
-    {"a left margin stands after the prefix", Op::Left, 2, 10, 0, false, ">·ab·cd·ef↵", ">···ab·cd↵>···ef↵"},
-    {"a mark after white space is text", Op::Left, 0, 20, 0, false, "·>·a↵b↵", ">·a·b↵"},
-    {"a quote deeper than the width: one word a line", Op::Left, 0, 4, 0, false, ">>>·a·b↵", ">·>·>·a↵>·>·>·b↵"},
-    {"a reply", Op::Left, 0, 30, 0, false,
+    {"right alignment applies after the prefix", Operation::AlignRight, 0, 8, 0, false,
+     ">·ab·cd·ef↵", ">··ab·cd↵>·····ef↵"},
+    {"center alignment applies after the prefix", Operation::AlignCenter, 0, 8, 0, false, ">·ab↵", ">···ab↵"},
+    {"a left margin stands after the prefix", Operation::AlignLeft, 2, 10, 0, false,
+     ">·ab·cd·ef↵", ">···ab·cd↵>···ef↵"},
+    {"a mark after white space is text", Operation::AlignLeft, 0, 20, 0, false, "·>·a↵b↵", ">·a·b↵"},
+    {"a quote deeper than the width: one word a line", Operation::AlignLeft, 0, 4, 0, false,
+     ">>>·a·b↵", ">·>·>·a↵>·>·>·b↵"},
+    {"a reply", Operation::AlignLeft, 0, 30, 0, false,
      "Jonas·wrote:↵>·Hi·Jonas,↵>↵>·could·you·send·the·file?↵↵Sure,·here·it·is:↵https://example.org/files/report-2024-final.pdf↵",
      "Jonas·wrote:↵>·Hi·Jonas,↵>↵>·could·you·send·the·file?↵↵Sure,·here·it·is:↵https://example.org/files/report-2024-final.pdf↵"},
 };
 
 const ReflowCase kSignatures[] = {
-    {"the signature passes byte for byte", Op::Left, 0, 10, 0, false,
+    {"the signature passes byte for byte", Operation::AlignLeft, 0, 10, 0, false,
      "a↵b↵--·↵Jonas··↵a·long·signature·line·here↵", "a·b↵--·↵Jonas··↵a·long·signature·line·here↵"},
-    {"right and center leave it too", Op::Right, 0, 10, 0, false, "a↵--·↵x··↵", "·········a↵--·↵x··↵"},
-    {"fill leaves it", Op::Fill, 0, 0, 0, false, "a↵b↵--·↵c↵d", "a·b↵--·↵c↵d"},
-    {"the signature begins the text", Op::Center, 0, 10, 0, false, "--·↵a·b", "--·↵a·b"},
-    {"-- without its space is text", Op::Left, 0, 20, 0, false, "a↵--↵b↵", "a·--·b↵"},
-    {"a quoted signature line is quoted text", Op::Left, 0, 20, 0, false, ">·a↵>·--·↵>·b↵", ">·a·--·b↵"},
+    {"right and center leave it too", Operation::AlignRight, 0, 10, 0, false, "a↵--·↵x··↵", "·········a↵--·↵x··↵"},
+    {"fill leaves it", Operation::FillParagraph, 0, 0, 0, false, "a↵b↵--·↵c↵d", "a·b↵--·↵c↵d"},
+    {"the signature begins the text", Operation::AlignCenter, 0, 10, 0, false, "--·↵a·b", "--·↵a·b"},
+    {"-- without its space is text", Operation::AlignLeft, 0, 20, 0, false, "a↵--↵b↵", "a·--·b↵"},
+    {"a quoted signature line is quoted text", Operation::AlignLeft, 0, 20, 0, false, ">·a↵>·--·↵>·b↵", ">·a·--·b↵"},
 };
 
 void ExpectReflows(const ReflowCase* begin, const ReflowCase* end) {
@@ -150,9 +149,10 @@ TEST(UnixReflow, Signatures) { ExpectReflows(std::begin(kSignatures), std::end(k
 TEST(UnixReflow, ItsOwnResultComesBackUnchanged) {
     const std::string text = Unix(
         "The·quick·brown·fox↵jumps·over·the·lazy·dog,↵and·then·some.↵↵>·A·quoted↵>·reply·goes·here↵>>·deeper·still↵");
-    for (const Op op : {Op::Left, Op::Right, Op::Center, Op::Fill}) {
+    for (const Operation op :
+         {Operation::AlignLeft, Operation::AlignRight, Operation::AlignCenter, Operation::FillParagraph}) {
         const std::string once = RunUnix(op, text, {0, 16, 0, false}, 0);
-        EXPECT_EQ(Visible(RunUnix(op, once, {0, 16, 0, false}, 0)), Visible(once)) << static_cast<int>(op);
+        EXPECT_EQ(Visible(RunUnix(op, once, {0, 16, 0, false}, 0)), Visible(once)) << OperationName(op);
     }
 }
 
@@ -161,45 +161,45 @@ TEST(UnixReflow, ItsOwnResultComesBackUnchanged) {
 
 struct LineCase {
     const char* why;
-    Op op;
+    Operation op;
     std::int32_t n;
     std::string_view input, result;  // notation.h, Unix()
 };
 
 const LineCase kTabStops[] = {
-    {"to the next stop", Op::TabsToSpaces, 4, "⇥x⇥yz↵", "····x···yz↵"},
-    {"a tab at a stop goes to the next", Op::TabsToSpaces, 4, "abcd⇥e", "abcd····e"},
-    {"columns start again on each line", Op::TabsToSpaces, 4, "abc⇥↵⇥d↵", "abc·↵····d↵"},
-    {"stops every column", Op::TabsToSpaces, 1, "a⇥⇥b↵", "a··b↵"},
-    {"n 0 deletes tabs", Op::TabsToSpaces, 0, "⇥x⇥⇥y↵", "xy↵"},
-    {"blanks to the stops they reach", Op::SpacesToTabs, 4, "······x····y↵", "⇥··x⇥···y↵"},
-    {"a single space stays", Op::SpacesToTabs, 4, "abc·d↵", "abc·d↵"},
-    {"two spaces across a stop", Op::SpacesToTabs, 4, "abc··d↵", "abc⇥·d↵"},
-    {"a tab and a space", Op::SpacesToTabs, 4, "a⇥·b↵", "a⇥·b↵"},
-    {"blanks that reach no stop stay", Op::SpacesToTabs, 4, "···x↵", "···x↵"},
-    {"blanks at the end of a line", Op::SpacesToTabs, 4, "a·······↵ab··", "a⇥⇥↵ab⇥"},
-    {"n 1: every run of two or more", Op::SpacesToTabs, 1, "a·b··c↵", "a·b⇥⇥c↵"},
-    {"n 0 changes nothing", Op::SpacesToTabs, 0, "····x↵", "····x↵"},
+    {"to the next stop", Operation::TabsToSpaces, 4, "⇥x⇥yz↵", "····x···yz↵"},
+    {"a tab at a stop goes to the next", Operation::TabsToSpaces, 4, "abcd⇥e", "abcd····e"},
+    {"columns start again on each line", Operation::TabsToSpaces, 4, "abc⇥↵⇥d↵", "abc·↵····d↵"},
+    {"stops every column", Operation::TabsToSpaces, 1, "a⇥⇥b↵", "a··b↵"},
+    {"n 0 deletes tabs", Operation::TabsToSpaces, 0, "⇥x⇥⇥y↵", "xy↵"},
+    {"blanks to the stops they reach", Operation::SpacesToTabs, 4, "······x····y↵", "⇥··x⇥···y↵"},
+    {"a single space stays", Operation::SpacesToTabs, 4, "abc·d↵", "abc·d↵"},
+    {"two spaces across a stop", Operation::SpacesToTabs, 4, "abc··d↵", "abc⇥·d↵"},
+    {"a tab and a space", Operation::SpacesToTabs, 4, "a⇥·b↵", "a⇥·b↵"},
+    {"blanks that reach no stop stay", Operation::SpacesToTabs, 4, "···x↵", "···x↵"},
+    {"blanks at the end of a line", Operation::SpacesToTabs, 4, "a·······↵ab··", "a⇥⇥↵ab⇥"},
+    {"n 1: every run of two or more", Operation::SpacesToTabs, 1, "a·b··c↵", "a·b⇥⇥c↵"},
+    {"n 0 changes nothing", Operation::SpacesToTabs, 0, "····x↵", "····x↵"},
 };
 
 const LineCase kPerLine[] = {
-    {"trim each line", Op::Trim, 0, "ab··↵cd⇥↵", "ab↵cd↵"},
-    {"trim adds no line", Op::Trim, 0, "a↵b↵", "a↵b↵"},
-    {"trim an unterminated line", Op::Trim, 0, "a·↵b·", "a↵b"},
-    {"trim keeps the signature's space", Op::Trim, 0, "a↵--·↵Jo·↵", "a↵--·↵Jo↵"},
-    {"trim: -- with two spaces is no signature", Op::Trim, 0, "--··↵", "--↵"},
-    {"number from 1", Op::Number, 1, "a↵b↵", "1.·a↵2.·b↵"},
-    {"number from 9, unaligned", Op::Number, 9, "a↵b", "9.·a↵10.·b"},
-    {"number empty lines", Op::Number, 0, "x↵↵y↵", "0.·x↵1.·↵2.·y↵"},
-    {"number a section delimiter as a line", Op::Number, 1, "\\:\\:↵", "1.·\\:\\:↵"},
-    {"add indents", Op::AddIndents, 2, "a↵↵b↵", "··a↵··↵··b↵"},
-    {"add indents, unterminated", Op::AddIndents, 2, "a↵b", "··a↵··b"},
-    {"remove indents", Op::RemoveIndents, 2, "··a↵···b↵·c↵", "a↵·b↵·c↵"},
-    {"remove indents leaves tabs", Op::RemoveIndents, 2, "⇥a↵", "⇥a↵"},
-    {"remove indents, a line of the indent alone", Op::RemoveIndents, 2, "··↵··", "↵"},
-    {"remove indents, a short line", Op::RemoveIndents, 2, "·", "·"},
-    {"bullets", Op::Bullets, 0, "a↵b↵", "•···a↵•···b↵"},
-    {"bullets on an empty line", Op::Bullets, 0, "a↵↵b", "•···a↵•···↵•···b"},
+    {"trim each line", Operation::TrimTrailingSpaces, 0, "ab··↵cd⇥↵", "ab↵cd↵"},
+    {"trim adds no line", Operation::TrimTrailingSpaces, 0, "a↵b↵", "a↵b↵"},
+    {"trim an unterminated line", Operation::TrimTrailingSpaces, 0, "a·↵b·", "a↵b"},
+    {"trim keeps the signature's space", Operation::TrimTrailingSpaces, 0, "a↵--·↵Jo·↵", "a↵--·↵Jo↵"},
+    {"trim: -- with two spaces is no signature", Operation::TrimTrailingSpaces, 0, "--··↵", "--↵"},
+    {"number from 1", Operation::NumberLines, 1, "a↵b↵", "1.·a↵2.·b↵"},
+    {"number from 9, unaligned", Operation::NumberLines, 9, "a↵b", "9.·a↵10.·b"},
+    {"number empty lines", Operation::NumberLines, 0, "x↵↵y↵", "0.·x↵1.·↵2.·y↵"},
+    {"number a section delimiter as a line", Operation::NumberLines, 1, "\\:\\:↵", "1.·\\:\\:↵"},
+    {"add indents", Operation::AddIndents, 2, "a↵↵b↵", "··a↵··↵··b↵"},
+    {"add indents, unterminated", Operation::AddIndents, 2, "a↵b", "··a↵··b"},
+    {"remove indents", Operation::RemoveIndents, 2, "··a↵···b↵·c↵", "a↵·b↵·c↵"},
+    {"remove indents leaves tabs", Operation::RemoveIndents, 2, "⇥a↵", "⇥a↵"},
+    {"remove indents, a line of the indent alone", Operation::RemoveIndents, 2, "··↵··", "↵"},
+    {"remove indents, a short line", Operation::RemoveIndents, 2, "·", "·"},
+    {"bullets", Operation::InsertBullets, 0, "a↵b↵", "•···a↵•···b↵"},
+    {"bullets on an empty line", Operation::InsertBullets, 0, "a↵↵b", "•···a↵•···↵•···b"},
 };
 
 void ExpectLines(const LineCase* begin, const LineCase* end) {
@@ -247,11 +247,12 @@ TEST(UnixReflow, PropertiesOnRandomParagraphs) {
     for (int round = 0; round < 2000; ++round) {
         std::vector<std::vector<std::string>> paragraphs;
         const std::string text = RandomText(rng, paragraphs);
-        const Op op = std::vector<Op>{Op::Left, Op::Right, Op::Center}[rng() % 3];
+        const Operation op =
+            std::vector<Operation>{Operation::AlignLeft, Operation::AlignRight, Operation::AlignCenter}[rng() % 3];
         const auto lm = static_cast<std::int32_t>(rng() % 6);
         const auto rm = lm + 1 + static_cast<std::int32_t>(rng() % 30);
         const auto hgi = static_cast<std::int32_t>(rng() % 6);
-        const bool hi = op == Op::Left && rng() % 2 == 0 && hgi < rm;
+        const bool hi = op == Operation::AlignLeft && rng() % 2 == 0 && hgi < rm;
         const std::string result = RunUnix(op, text, {lm, rm, hgi, hi}, 0);
         const std::string context = Visible(text) + " -> " + Visible(result) + " at " + std::to_string(lm) + ".." +
                                     std::to_string(rm) + (hi ? " hanging " + std::to_string(hgi) : "");
@@ -272,10 +273,10 @@ TEST(UnixReflow, PropertiesOnRandomParagraphs) {
                 if (own.size() > 1 || static_cast<std::int64_t>(text.size()) <= width) {
                     ASSERT_LE(static_cast<std::int64_t>(line.size()), rm) << context;
                 }
-                if (op == Op::Left) {
+                if (op == Operation::AlignLeft) {
                     ASSERT_EQ(static_cast<std::int64_t>(line.size() - text.size()), start) << context;
                 }
-                if (op == Op::Right && static_cast<std::int64_t>(text.size()) <= width) {
+                if (op == Operation::AlignRight && static_cast<std::int64_t>(text.size()) <= width) {
                     ASSERT_EQ(static_cast<std::int64_t>(line.size()), rm) << context;
                 }
                 // Greedy: the next word would not have fitted.
@@ -313,7 +314,7 @@ TEST(UnixReflow, QuoteDepthsOnRandomLines) {
             text += '\n';
         }
         const auto rm = 4 + static_cast<std::int32_t>(rng() % 20);
-        const std::string result = RunUnix(Op::Left, text, {0, rm, 0, false}, 0);
+        const std::string result = RunUnix(Operation::AlignLeft, text, {0, rm, 0, false}, 0);
         const std::string context = Visible(text) + " -> " + Visible(result) + " at " + std::to_string(rm);
 
         std::size_t run = 0;
@@ -355,8 +356,9 @@ TEST(UnixLines, SpacesToTabsExpandsToTheSameText) {
         const std::size_t length = rng() % 60;
         while (text.size() < length) text += kBytes[rng() % sizeof kBytes];
         const auto n = 1 + static_cast<std::int32_t>(rng() % 9);
-        const std::string tabbed = RunUnix(Op::SpacesToTabs, text, {}, n);
-        ASSERT_EQ(Visible(RunUnix(Op::TabsToSpaces, tabbed, {}, n)), Visible(RunUnix(Op::TabsToSpaces, text, {}, n)))
+        const std::string tabbed = RunUnix(Operation::SpacesToTabs, text, {}, n);
+        ASSERT_EQ(Visible(RunUnix(Operation::TabsToSpaces, tabbed, {}, n)),
+                  Visible(RunUnix(Operation::TabsToSpaces, text, {}, n)))
             << Visible(text) << " -> " << Visible(tabbed) << " at " << n;
         ASSERT_LE(tabbed.size(), text.size()) << Visible(text) << " at " << n;
     }

@@ -11,137 +11,114 @@
 #include "tests/reference/reference.h"
 #include "tests/support/test_files.h"
 #include "tests/transforms/notation.h"
+#include "transforms/operations.h"
 
 namespace tidewick {
 namespace {
 
 using test::Input;
+using test::OperationName;
 using test::Result;
 using test::Visible;
 
-enum class Op { Fill, Tabs, Spaces, Add, Remove, Bullets };
-
-const char* Name(Op op) {
-    switch (op) {
-        case Op::Fill: return "FillParagraph";
-        case Op::Tabs: return "TabsToSpaces";
-        case Op::Spaces: return "SpacesToTabs";
-        case Op::Add: return "AddIndents";
-        case Op::Remove: return "RemoveIndents";
-        case Op::Bullets: return "InsertBullets";
-    }
-    return "?";
-}
-
 // crLf: through a sink that writes LF as CR LF, as the output step does.
-std::string Transform(Op op, std::string_view text, std::int32_t n, bool crLf = false) {
+std::string Transform(Operation op, std::string_view text, std::int32_t n, bool crLf = false) {
     StringSink sink(4096, crLf);
-    switch (op) {
-        case Op::Fill: FillParagraph(text, sink); break;
-        case Op::Tabs: TabsToSpaces(text, n, sink); break;
-        case Op::Spaces: SpacesToTabs(text, n, sink); break;
-        case Op::Add: AddIndents(text, n, sink); break;
-        case Op::Remove: RemoveIndents(text, n, sink); break;
-        case Op::Bullets: InsertBullets(text, sink); break;
-    }
+    OperationValues values;
+    values.Number = n;
+    RunOperation(TextRules::Mail, op, text, values, sink);
     return sink.Text();
 }
 
-std::string ReferenceTransform(Op op, std::string_view text, std::int32_t n) {
-    switch (op) {
-        case Op::Fill: return reference::FillParagraph(text);
-        case Op::Tabs: return reference::TabsToSpaces(text, n);
-        case Op::Spaces: return reference::SpacesToTabs(text, n);
-        case Op::Add: return reference::AddIndents(text, n);
-        case Op::Remove: return reference::RemoveIndents(text, n);
-        case Op::Bullets: return reference::InsertBullets(text);
-    }
-    return {};
+std::string ReferenceTransform(Operation op, std::string_view text, std::int32_t n) {
+    OperationValues values;
+    values.Number = n;
+    return reference::MailOperation(op, text, values);
 }
 
 struct WholeCase {
     const char* why;
-    Op op;
+    Operation op;
     std::int32_t n;
     std::string_view input, result;  // notation.h
 };
 
 const WholeCase kExamples[] = {
-    {"LFs beside spaces deleted, others a space", Op::Fill, 0, "The·quick↵brown·fox·↵··jumps↵",
+    {"LFs beside spaces deleted, others a space", Operation::FillParagraph, 0, "The·quick↵brown·fox·↵··jumps↵",
      "The·quick·brown·fox···jumps·"},
-    {"an empty line adds a space", Op::Fill, 0, "one↵↵two", "one··two"},
-    {"spaces are never merged", Op::Fill, 0, "a·↵·b", "a··b"},
-    {"lone CR deleted, lone LF a break", Op::Fill, 0, "a␍b␊c", "ab·c"},
-    {"each tab 4 spaces", Op::Tabs, 4, "⇥x⇥⇥y↵", "····x········y↵"},
-    {"N 0 deletes tabs", Op::Tabs, 0, "⇥x⇥⇥y↵", "xy↵"},
-    {"runs of 6 and 4", Op::Spaces, 4, "······x····y↵", "⇥··x⇥y↵"},
-    {"a run of 3 stays", Op::Spaces, 4, "···x↵", "···x↵"},
-    {"N 1: every space", Op::Spaces, 1, "a·b↵", "a⇥b↵"},
-    {"N 0: unchanged", Op::Spaces, 0, "··x↵", "··x↵"},
-    {"a final line break gets an indent", Op::Add, 2, "a↵↵b↵", "··a↵··↵··b↵··"},
-    {"two lines", Op::Add, 2, "a↵b", "··a↵··b"},
-    {"N 0: unchanged", Op::Add, 0, "a↵b", "a↵b"},
-    {"empty input: N spaces", Op::Add, 3, "(empty)", "···"},
-    {"lines with fewer spaces keep them", Op::Remove, 2, "··a↵···b↵·c↵", "a↵·b↵·c↵"},
-    {"first line with one space stays", Op::Remove, 2, "·a↵··b", "·a↵b"},
-    {"a line of exactly N spaces becomes empty", Op::Remove, 2, "··↵··x", "↵x"},
-    {"tab-indented lines stay", Op::Remove, 2, "⇥a↵⇥··b", "⇥a↵⇥··b"},
-    {"a text shorter than N stays", Op::Remove, 2, "·", "·"},
-    {"a final line break gets a bullet", Op::Bullets, 0, "a↵b↵", "•···a↵•···b↵•···"},
-    {"an empty line gets a bullet", Op::Bullets, 0, "a↵↵b", "•···a↵•···↵•···b"},
-    {"empty input: the bullet prefix", Op::Bullets, 0, "(empty)", "•···"},
+    {"an empty line adds a space", Operation::FillParagraph, 0, "one↵↵two", "one··two"},
+    {"spaces are never merged", Operation::FillParagraph, 0, "a·↵·b", "a··b"},
+    {"lone CR deleted, lone LF a break", Operation::FillParagraph, 0, "a␍b␊c", "ab·c"},
+    {"each tab 4 spaces", Operation::TabsToSpaces, 4, "⇥x⇥⇥y↵", "····x········y↵"},
+    {"N 0 deletes tabs", Operation::TabsToSpaces, 0, "⇥x⇥⇥y↵", "xy↵"},
+    {"runs of 6 and 4", Operation::SpacesToTabs, 4, "······x····y↵", "⇥··x⇥y↵"},
+    {"a run of 3 stays", Operation::SpacesToTabs, 4, "···x↵", "···x↵"},
+    {"N 1: every space", Operation::SpacesToTabs, 1, "a·b↵", "a⇥b↵"},
+    {"N 0: unchanged", Operation::SpacesToTabs, 0, "··x↵", "··x↵"},
+    {"a final line break gets an indent", Operation::AddIndents, 2, "a↵↵b↵", "··a↵··↵··b↵··"},
+    {"two lines", Operation::AddIndents, 2, "a↵b", "··a↵··b"},
+    {"N 0: unchanged", Operation::AddIndents, 0, "a↵b", "a↵b"},
+    {"empty input: N spaces", Operation::AddIndents, 3, "(empty)", "···"},
+    {"lines with fewer spaces keep them", Operation::RemoveIndents, 2, "··a↵···b↵·c↵", "a↵·b↵·c↵"},
+    {"first line with one space stays", Operation::RemoveIndents, 2, "·a↵··b", "·a↵b"},
+    {"a line of exactly N spaces becomes empty", Operation::RemoveIndents, 2, "··↵··x", "↵x"},
+    {"tab-indented lines stay", Operation::RemoveIndents, 2, "⇥a↵⇥··b", "⇥a↵⇥··b"},
+    {"a text shorter than N stays", Operation::RemoveIndents, 2, "·", "·"},
+    {"a final line break gets a bullet", Operation::InsertBullets, 0, "a↵b↵", "•···a↵•···b↵•···"},
+    {"an empty line gets a bullet", Operation::InsertBullets, 0, "a↵↵b", "•···a↵•···↵•···b"},
+    {"empty input: the bullet prefix", Operation::InsertBullets, 0, "(empty)", "•···"},
 };
 
 const WholeCase kEdges[] = {
     // Empty input.
-    {"empty input", Op::Fill, 0, "(empty)", "(empty)"},
-    {"empty input", Op::Tabs, 4, "(empty)", "(empty)"},
-    {"empty input", Op::Spaces, 4, "(empty)", "(empty)"},
-    {"empty input", Op::Remove, 2, "(empty)", "(empty)"},
-    {"empty input, N 0", Op::Add, 0, "(empty)", "(empty)"},
+    {"empty input", Operation::FillParagraph, 0, "(empty)", "(empty)"},
+    {"empty input", Operation::TabsToSpaces, 4, "(empty)", "(empty)"},
+    {"empty input", Operation::SpacesToTabs, 4, "(empty)", "(empty)"},
+    {"empty input", Operation::RemoveIndents, 2, "(empty)", "(empty)"},
+    {"empty input, N 0", Operation::AddIndents, 0, "(empty)", "(empty)"},
     // Lone CR deleted, lone LF a line break, everywhere.
-    {"lone CR and LF", Op::Tabs, 2, "a␍⇥␊b", "a··↵b"},
-    {"lone CR and LF", Op::Spaces, 2, "a␍··␊b", "a⇥↵b"},
-    {"lone CR and LF", Op::Add, 1, "a␍b␊c", "·ab↵·c"},
-    {"lone CR and LF", Op::Remove, 1, "·a␍b␊·c", "ab↵c"},
-    {"lone CR and LF", Op::Bullets, 0, "a␍b␊c", "•···ab↵•···c"},
-    {"CRs only", Op::Bullets, 0, "␍␍", "•···"},
+    {"lone CR and LF", Operation::TabsToSpaces, 2, "a␍⇥␊b", "a··↵b"},
+    {"lone CR and LF", Operation::SpacesToTabs, 2, "a␍··␊b", "a⇥↵b"},
+    {"lone CR and LF", Operation::AddIndents, 1, "a␍b␊c", "·ab↵·c"},
+    {"lone CR and LF", Operation::RemoveIndents, 1, "·a␍b␊·c", "ab↵c"},
+    {"lone CR and LF", Operation::InsertBullets, 0, "a␍b␊c", "•···ab↵•···c"},
+    {"CRs only", Operation::InsertBullets, 0, "␍␍", "•···"},
     // FillParagraph.
-    {"a final line break after a space adds nothing", Op::Fill, 0, "a·↵", "a·"},
-    {"leading spaces stay", Op::Fill, 0, "··a↵··b", "··a··b"},
-    {"LF between two spaces: both stay", Op::Fill, 0, "a·↵·b", "a··b"},
-    {"tabs are not spaces", Op::Fill, 0, "a⇥↵⇥b", "a⇥·⇥b"},
-    {"line breaks only", Op::Fill, 0, "↵↵", "··"},
+    {"a final line break after a space adds nothing", Operation::FillParagraph, 0, "a·↵", "a·"},
+    {"leading spaces stay", Operation::FillParagraph, 0, "··a↵··b", "··a··b"},
+    {"LF between two spaces: both stay", Operation::FillParagraph, 0, "a·↵·b", "a··b"},
+    {"tabs are not spaces", Operation::FillParagraph, 0, "a⇥↵⇥b", "a⇥·⇥b"},
+    {"line breaks only", Operation::FillParagraph, 0, "↵↵", "··"},
     // TabsToSpaces, SpacesToTabs.
-    {"two adjacent tabs, N 4", Op::Tabs, 4, "⇥⇥", "········"},
-    {"N below 0 acts as 0", Op::Tabs, -3, "a⇥b", "ab"},
-    {"spaces between words too", Op::Spaces, 2, "a··b····c", "a⇥b⇥⇥c"},
-    {"a run of 7, N 3", Op::Spaces, 3, "·······x", "⇥⇥·x"},
-    {"N below 0 acts as 0", Op::Spaces, -3, "a··b↵", "a··b↵"},
-    {"a long pattern over long runs", Op::Spaces, 8, "···············x················y", "⇥·······x⇥⇥y"},
+    {"two adjacent tabs, N 4", Operation::TabsToSpaces, 4, "⇥⇥", "········"},
+    {"N below 0 acts as 0", Operation::TabsToSpaces, -3, "a⇥b", "ab"},
+    {"spaces between words too", Operation::SpacesToTabs, 2, "a··b····c", "a⇥b⇥⇥c"},
+    {"a run of 7, N 3", Operation::SpacesToTabs, 3, "·······x", "⇥⇥·x"},
+    {"N below 0 acts as 0", Operation::SpacesToTabs, -3, "a··b↵", "a··b↵"},
+    {"a long pattern over long runs", Operation::SpacesToTabs, 8, "···············x················y", "⇥·······x⇥⇥y"},
     // AddIndents, RemoveIndents.
-    {"N below 0 acts as 0", Op::Add, -2, "a↵b", "a↵b"},
-    {"LF only", Op::Add, 2, "↵", "··↵··"},
-    {"N 0: unchanged", Op::Remove, 0, "··a↵··b", "··a↵··b"},
-    {"N below 0 acts as 0", Op::Remove, -2, "··a↵··b", "··a↵··b"},
-    {"first N bytes hold an LF", Op::Remove, 2, "·↵··x", "·↵x"},
-    {"first line of N spaces and more", Op::Remove, 2, "····a", "··a"},
-    {"exactly N spaces", Op::Remove, 2, "··", "(empty)"},
-    {"a line of one space", Op::Remove, 2, "a↵·↵b", "a↵·↵b"},
+    {"N below 0 acts as 0", Operation::AddIndents, -2, "a↵b", "a↵b"},
+    {"LF only", Operation::AddIndents, 2, "↵", "··↵··"},
+    {"N 0: unchanged", Operation::RemoveIndents, 0, "··a↵··b", "··a↵··b"},
+    {"N below 0 acts as 0", Operation::RemoveIndents, -2, "··a↵··b", "··a↵··b"},
+    {"first N bytes hold an LF", Operation::RemoveIndents, 2, "·↵··x", "·↵x"},
+    {"first line of N spaces and more", Operation::RemoveIndents, 2, "····a", "··a"},
+    {"exactly N spaces", Operation::RemoveIndents, 2, "··", "(empty)"},
+    {"a line of one space", Operation::RemoveIndents, 2, "a↵·↵b", "a↵·↵b"},
     // InsertBullets.
-    {"0x95 in the text stays", Op::Bullets, 0, "•", "•···•"},
-    {"LF only", Op::Bullets, 0, "↵", "•···↵•···"},
+    {"0x95 in the text stays", Operation::InsertBullets, 0, "•", "•···•"},
+    {"LF only", Operation::InsertBullets, 0, "↵", "•···↵•···"},
 };
 
 template <std::size_t N>
 void ExpectRows(const WholeCase (&cases)[N]) {
     for (const WholeCase& c : cases) {
         EXPECT_EQ(Visible(Transform(c.op, Input(c.input), c.n)), Visible(Result(c.result)))
-            << Name(c.op) << " " << c.n << ": " << c.why;
+            << OperationName(c.op) << " " << c.n << ": " << c.why;
         EXPECT_EQ(Visible(Transform(c.op, Input(c.input), c.n, true)), Visible(test::AsCrLf(Result(c.result))))
-            << "CR LF " << Name(c.op) << " " << c.n << ": " << c.why;
+            << "CR LF " << OperationName(c.op) << " " << c.n << ": " << c.why;
         EXPECT_EQ(Visible(ReferenceTransform(c.op, Input(c.input), c.n)), Visible(Result(c.result)))
-            << "reference " << Name(c.op) << " " << c.n << ": " << c.why;
+            << "reference " << OperationName(c.op) << " " << c.n << ": " << c.why;
     }
 }
 
@@ -151,15 +128,16 @@ TEST(WholeText, Edges) { ExpectRows(kEdges); }
 
 TEST(WholeText, NoResultHoldsACr) {
     const std::string text = "\r a\r\n\t  b \r\r\n\r";
-    for (const Op op : {Op::Fill, Op::Tabs, Op::Spaces, Op::Add, Op::Remove, Op::Bullets}) {
+    for (const Operation op : {Operation::FillParagraph, Operation::TabsToSpaces, Operation::SpacesToTabs,
+                               Operation::AddIndents, Operation::RemoveIndents, Operation::InsertBullets}) {
         for (const std::int32_t n : {0, 1, 2, 300}) {
-            EXPECT_EQ(Transform(op, text, n).find('\r'), std::string::npos) << Name(op) << " " << n;
+            EXPECT_EQ(Transform(op, text, n).find('\r'), std::string::npos) << OperationName(op) << " " << n;
         }
     }
 }
 
 TEST(WholeText, FillParagraphHoldsNoLf) {
-    EXPECT_EQ(Transform(Op::Fill, "a\n\n\r\n b \n\nc\r\n\n", 0).find('\n'), std::string::npos);
+    EXPECT_EQ(Transform(Operation::FillParagraph, "a\n\n\r\n b \n\nc\r\n\n", 0).find('\n'), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
@@ -202,11 +180,9 @@ const CodePageCase kCodePageCases[] = {
 
 std::string Convert(bool toAnsi, std::string_view text, bool crLf = false) {
     StringSink sink(4096, crLf);
-    if (toAnsi) {
-        OemTextToAnsi(text, kFake, sink);
-    } else {
-        AnsiTextToOem(text, kFake, sink);
-    }
+    OperationValues values;
+    values.CodePages = &kFake;
+    RunOperation(TextRules::Mail, toAnsi ? Operation::OemTextToAnsi : Operation::AnsiTextToOem, text, values, sink);
     return sink.Text();
 }
 

@@ -1,0 +1,71 @@
+// The Unix rules (transforms/unix_text.h) as their definitions read: a text
+// split into a list of lines at LF, each line rewritten on its own or the
+// paragraphs' words filled greedily into new lines, a result built whole.
+// Slow and plain on purpose, like reference.h; the shipped transforms must
+// give the same bytes. Widths in UTF-8 are counted by the shipped Utf8Cells,
+// and the code page 437 tables are the shipped ones: data, not behaviour.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "transforms/align.h"
+#include "transforms/codepage.h"
+#include "transforms/operations.h"
+#include "transforms/utf8.h"
+
+namespace tidewick::reference {
+
+// --- Lines and columns -------------------------------------------------------
+
+// A line of a Unix text and whether an LF ended it.
+struct TextLine {
+    std::string Text;
+    bool Ended;
+};
+
+// The lines of text: the pieces between LFs, where the piece after a final
+// LF (or the whole of an empty text) is no line.
+//   "a\n\nb" -> {"a", true}, {"", true}, {"b", false}    "a\n" -> {"a", true}    "" -> none
+std::vector<TextLine> SplitTextLines(std::string_view text);
+
+// How many columns text takes: its bytes, or under Utf8 its display cells.
+//   Columns("\xC3\xA9", Bytes) == 2    Columns("\xC3\xA9", Utf8) == 1
+std::int64_t Columns(std::string_view text, TextEncoding encoding);
+
+// The column after text, starting at column 0, with tab stops every n
+// columns (n >= 1).
+//   ColumnAfter("ab\tc", 4, Bytes) == 5
+std::int64_t ColumnAfter(std::string_view text, std::int32_t n, TextEncoding encoding);
+
+// --- The reflows ----------------------------------------------------------------
+
+std::string UnixAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding);
+std::string UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding);
+std::string UnixAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding);
+std::string UnixFillParagraph(std::string_view text);
+
+// --- Line by line -------------------------------------------------------------------
+
+std::string UnixTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encoding);
+std::string UnixSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encoding);
+std::string UnixTrimTrailingSpaces(std::string_view text);
+std::string UnixAddIndents(std::string_view text, std::int32_t n);
+std::string UnixRemoveIndents(std::string_view text, std::int32_t n);
+std::string UnixInsertBullets(std::string_view text, TextEncoding encoding);
+std::string UnixNumberLines(std::string_view text, std::int32_t start);
+
+// --- Code pages -------------------------------------------------------------------
+
+// Code page 437 as UTF-8, and back with Windows' best fits ('?' for a
+// character 437 lacks and for each byte that is not well-formed UTF-8).
+//   Cp437ToUtf8("\x82") == "\xC3\xA9"    Utf8ToCp437("\xC3\xA9\xFF") == "\x82?"
+std::string Cp437ToUtf8(std::string_view text);
+std::string Utf8ToCp437(std::string_view text);
+
+// The result of operation under the Unix rules on text.
+std::string UnixOperation(Operation operation, std::string_view text, const OperationValues& values);
+
+}  // namespace tidewick::reference

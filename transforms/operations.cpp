@@ -1,0 +1,65 @@
+#include "transforms/operations.h"
+
+#include "transforms/per_line.h"
+#include "transforms/unix_text.h"
+#include "transforms/whole_text.h"
+
+namespace tidewick {
+namespace {
+
+void RunMail(Operation operation, std::string_view text, const OperationValues& v, TextSink& out) {
+    const Margins& m = v.Margins;
+    switch (operation) {
+        case Operation::AlignLeft: AlignLeft(text, m, out); return;
+        case Operation::AlignRight: AlignRight(text, m.Left, m.Right, out); return;
+        case Operation::AlignCenter: AlignCenter(text, m.Left, m.Right, out); return;
+        case Operation::FillParagraph: FillParagraph(text, out); return;
+        case Operation::TabsToSpaces: TabsToSpaces(text, v.Number, out); return;
+        case Operation::SpacesToTabs: SpacesToTabs(text, v.Number, out); return;
+        case Operation::TrimTrailingSpaces: TrimTrailingSpaces(text, out); return;
+        case Operation::OemTextToAnsi: OemTextToAnsi(text, *v.CodePages, out); return;
+        case Operation::AnsiTextToOem: AnsiTextToOem(text, *v.CodePages, out); return;
+        case Operation::AddIndents: AddIndents(text, v.Number, out); return;
+        case Operation::RemoveIndents: RemoveIndents(text, v.Number, out); return;
+        case Operation::InsertBullets: InsertBullets(text, out); return;
+        case Operation::NumberLines: NumberLines(text, v.Number, out); return;
+    }
+}
+
+void RunUnix(Operation operation, std::string_view text, const OperationValues& v, TextSink& out) {
+    const Margins& m = v.Margins;
+    const TextEncoding e = v.Encoding;
+    switch (operation) {
+        case Operation::AlignLeft: UnixAlignLeft(text, m, e, out); return;
+        case Operation::AlignRight: UnixAlignRight(text, m.Left, m.Right, e, out); return;
+        case Operation::AlignCenter: UnixAlignCenter(text, m.Left, m.Right, e, out); return;
+        case Operation::FillParagraph: UnixFillParagraph(text, out); return;
+        case Operation::TabsToSpaces: UnixTabsToSpaces(text, v.Number, e, out); return;
+        case Operation::SpacesToTabs: UnixSpacesToTabs(text, v.Number, e, out); return;
+        case Operation::TrimTrailingSpaces: UnixTrimTrailingSpaces(text, out); return;
+        case Operation::OemTextToAnsi:
+            if (e == TextEncoding::Utf8) Cp437ToUtf8(text, out);
+            else OemTextToAnsi(text, *v.CodePages, out);
+            return;
+        case Operation::AnsiTextToOem:
+            if (e == TextEncoding::Utf8) Utf8ToCp437(text, out);
+            else AnsiTextToOem(text, *v.CodePages, out);
+            return;
+        case Operation::AddIndents: UnixAddIndents(text, v.Number, out); return;
+        case Operation::RemoveIndents: UnixRemoveIndents(text, v.Number, out); return;
+        case Operation::InsertBullets: UnixInsertBullets(text, e, out); return;
+        case Operation::NumberLines: UnixNumberLines(text, v.Number, out); return;
+    }
+}
+
+}  // namespace
+
+void RunOperation(TextRules rules, Operation operation, std::string_view text, const OperationValues& values,
+                  TextSink& out) {
+    switch (rules) {
+        case TextRules::Mail: RunMail(operation, text, values, out); return;
+        case TextRules::Unix: RunUnix(operation, text, values, out); return;
+    }
+}
+
+}  // namespace tidewick
