@@ -21,7 +21,7 @@ namespace tidewick {
 // What an operation reads besides its text; each reads only its own part.
 struct OperationValues {
     tidewick::Margins Margins{};  // the reflows, which need them checked (align.h)
-    std::int32_t Number = 0;                     // the number prompt's answer
+    std::int32_t Number = 0;      // the number prompt's answer
     // The OEM/ANSI conversion of the mail program's rules, which the Unix
     // rules also use under TextEncoding::Bytes; never null.
     const CodePageConversion* CodePages = &Cp437Cp1252Conversion();
