@@ -34,8 +34,8 @@ inline constexpr ExitStatusRow kExitStatuses[] = {
     {kExitNoModule, "the module cannot be loaded"},
     {kExitHostIo, "the host's own input or output failed (standard streams, the\n"
                   "result file, temporary files)"},
-    {kExitTempFail, "config --save: another save held the settings file's lock for\n"
-                    "5 seconds; nothing was stored, and a later try may succeed"},
+    {kExitTempFail, "another save held the settings file's lock for 5 seconds\n"
+                    "(config --save); nothing was stored, and a later try may succeed"},
     {kExitInterrupted, "interrupted: Ctrl-C, Ctrl-Break or the console closed (natively\n"
                        "SIGINT, which the shell shows as 130)"},
     {kExitBrokenPipe, "standard output was closed before the result was written, as\n"
