@@ -1,7 +1,5 @@
 #include "ui/options_form.h"
 
-#include <utility>
-
 #include "interface/resource_ids.h"
 #include "settings/settings.h"
 #include "ui/read_back.h"

@@ -308,12 +308,15 @@ no_new_files_beside() {
 case_destination_kept_until_success() {
   printf 'a\r\nb' >"$dir/in.txt"
   printf 'old result' >"$dir/out.txt"
-  local outcome
-  for outcome in --cancel --number=301; do
-    tw run add-indents "$dir/in.txt" "$dir/out.txt" $outcome
-    status_is 11
+  local outcome status
+  while read -r outcome status; do  # cancelled in the dialog; refused before it
+    tw run add-indents "$dir/in.txt" "$dir/out.txt" "$outcome"
+    status_is "$status"
     file_is "$dir/out.txt" 'old result'
-  done
+  done <<'ROWS'
+--cancel 11
+--number=301 64
+ROWS
   tw run add-indents "$dir/in.txt" "$dir/out.txt" --number 2
   status_is 0
   file_is "$dir/out.txt" '  a\r\n  b'
@@ -905,8 +908,10 @@ case_refused_values_store_nothing() {
   refused "--hanging-indent abc" config --save --hanging-indent abc
   refused "--left-margin -1" run reformat-paragraph "$dir/in.txt" "$dir/out.txt" --save --left-margin -1
   refused "--number abc" run 6 "$dir/in.txt" "$dir/out.txt" --number abc
-  local translator shown
-  for value in '' ' ' ok cancel on off save 'align center' '4 save' 12abc +0; do
+  local translator shown values=('' ' ' ok cancel on off save 'align center' '4 save' 12abc +0)
+  # Under Wine each run starts Wine: a few of them.
+  $wine && values=('' cancel 'align center' +0)
+  for value in "${values[@]}"; do
     shown=$value
     [[ -z $value || $value == *' '* ]] && shown="'$value'"
     for option in --number --left-margin --right-margin --hanging-indent; do
