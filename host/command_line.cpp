@@ -6,6 +6,7 @@
 #include "host/names.h"
 #include "host/platform.h"
 #include "interface/dialog_text.h"
+#include "interface/settings_keys.h"
 #include "settings/field_text.h"
 
 namespace tidewick::host {
@@ -50,7 +51,8 @@ struct OptionRow {
 };
 
 // The dialog answers reach the module's dialogs as typed text and pressed
-// buttons, so their numbers stay text: the dialogs' own read-back judges them.
+// buttons, so their numbers stay text, checked beforehand by the dialogs' own
+// read-back rule.
 const OptionRow kOptions[] = {
     {OptionId::Help, 'h', "help", nullptr, kEveryCommand, kAnyTranslator, true,
      "print this help (or the command's) and exit"},
@@ -147,6 +149,18 @@ bool TypeableInField(const OptionRow& row, const std::string& value, std::string
     return true;
 }
 
+// Whether the dialog's read-back takes a value, judged by the module's own
+// rule and range before any dialog runs: a refused value would otherwise
+// bring the dialog's message, and the options dialog's Save would store it.
+//   "--right-margin 400: not an integer between 0 and 300"
+bool AcceptedByField(const OptionRow& row, const std::string& value, std::string& error) {
+    if (FieldAccepts(ParseIntField(value), kFieldMin, kFieldMax)) return true;
+    const bool plain = !value.empty() && value.find_first_of(" \t") == std::string::npos;
+    error = std::string("--") + row.Long + " " + (plain ? value : Quoted(value)) + ": not an integer between " +
+            std::to_string(kFieldMin) + " and " + std::to_string(kFieldMax);
+    return false;
+}
+
 // Stores an option's value in line; false with error for a value it refuses.
 bool Apply(const OptionRow& row, const std::string& value, CommandLine& line, std::string& error) {
     DialogAnswers& answers = line.Answers;
@@ -155,7 +169,7 @@ bool Apply(const OptionRow& row, const std::string& value, CommandLine& line, st
         case OptionId::LeftMargin:
         case OptionId::RightMargin:
         case OptionId::HangingIndent:
-            if (!TypeableInField(row, value, error)) return false;
+            if (!TypeableInField(row, value, error) || !AcceptedByField(row, value, error)) return false;
             break;
         default: break;
     }

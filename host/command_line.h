@@ -36,7 +36,8 @@ enum class OptionId {
 
 // Answers to the module's dialogs given on the command line. They are meant
 // to reach a dialog as typed text and pressed buttons, so the numbers stay
-// text here: the module's own read-back judges them.
+// text here; the parser has refused any that the dialogs' read-back would
+// refuse (settings/field_text.h), so a dialog takes every one it is given.
 struct DialogAnswers {
     std::optional<std::string> Number;         // --number: typed into the number prompt
     bool Cancel = false;                       // --cancel: Cancel (or Close) instead of OK (or Reformat)
@@ -73,6 +74,7 @@ struct CommandLine {
 //   {"--config-dir=d", "list"}             -> List, ConfigDir "d"
 //   {"run", "2", "--", "--in"}             -> Run {"2", "--in"}
 //   {"list", "--crlf"}                     -> false: "option '--crlf' does not apply to 'list'"
+//   {"config", "--left-margin", "400"}     -> false: "--left-margin 400: not an integer between 0 and 300"
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
 
 // The usage error for the first option given that does not apply to a

@@ -10,6 +10,8 @@ namespace tidewick::host {
 constexpr int kExitUsage = 64;
 constexpr int kExitNoModule = 69;
 constexpr int kExitHostIo = 74;
+// EX_TEMPFAIL: config --save found the settings file locked by another save.
+constexpr int kExitTempFail = 75;
 // Interrupted (Ctrl-C, Ctrl-Break, the console closed) on Windows, as a
 // shell reports SIGINT natively.
 constexpr int kExitInterrupted = 130;
@@ -32,6 +34,8 @@ inline constexpr ExitStatusRow kExitStatuses[] = {
     {kExitNoModule, "the module cannot be loaded"},
     {kExitHostIo, "the host's own input or output failed (standard streams, the\n"
                   "result file, temporary files)"},
+    {kExitTempFail, "another save held the settings file's lock for 5 seconds\n"
+                    "(config --save); nothing was stored, and a later try may succeed"},
     {kExitInterrupted, "interrupted: Ctrl-C, Ctrl-Break or the console closed (natively\n"
                        "SIGINT, which the shell shows as 130)"},
     {kExitBrokenPipe, "standard output was closed before the result was written, as\n"

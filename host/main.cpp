@@ -432,16 +432,13 @@ int ShowSettings(const std::string& configDir) {
     return Print(text);
 }
 
-// Whether config --save stored what was asked: each number one the dialog
-// accepts, and the settings file holding it. (The dialog's Save writes a
-// refused number all the same, so the file alone cannot tell.)
-bool StoredAsAsked(const DialogAnswers& answers, const std::string& configDir) {
-    const std::string path = SettingsFile(configDir);
+// Whether the settings file at path holds what config --save asked for. The
+// command line refused any number the dialog refuses, but the dialog's Save
+// does not report a store that failed (a file this user may not write), so
+// only the file can tell.
+bool StoredAsAsked(const DialogAnswers& answers, const std::string& path) {
     const auto holds = [&](const char* key, const std::optional<std::string>& typed) {
-        if (!typed) return true;
-        const ParsedIntField parsed = ParseIntField(*typed);
-        return parsed.IsInteger && parsed.Value >= kFieldMin && parsed.Value <= kFieldMax &&
-               ReadIntSetting(kSettingsSection, key, -1, path) == parsed.Value;
+        return !typed || ReadIntSetting(kSettingsSection, key, -1, path) == ParseIntField(*typed).Value;
     };
     const bool aligned =
         !answers.Align || ReadIntSetting(kSettingsSection, kAlignTypeKey, 0, path) == AlignTypeValue(*answers.Align);
@@ -470,10 +467,19 @@ int Config(const CommandLine& line, std::unique_ptr<PluginModule> module) {
         return ResultCancelled;
     }
     if (!line.Answers.Save && !line.Answers.Cancel) Warn("nothing is stored without --save");
+    const std::string path = SettingsFile(configDir);
+    // Held from before the dialog opens until it has saved, so that the
+    // whole save waits for another once, and stores nothing when it cannot.
+    std::unique_ptr<SaveLock> lock;
+    if (line.Answers.Save) lock = HoldProfileSaveLock(path);
+    if (lock && lock->Busy()) {
+        Say(lock->Problem() + "; nothing stored");
+        return kExitTempFail;
+    }
     const DialogScript script = OptionsDialogScript(kConfigureCaption, line.Answers, ShownAlign(configDir), false);
     host.Configure(&script);
-    if (line.Answers.Save && !line.Answers.Cancel && !StoredAsAsked(line.Answers, configDir)) {
-        Say("the options dialog did not store the options as given");
+    if (line.Answers.Save && !line.Answers.Cancel && !StoredAsAsked(line.Answers, path)) {
+        Say(path + ": the options dialog did not store the options as given");
         return ResultFailed;
     }
     return 0;

@@ -38,4 +38,8 @@ ParsedIntField ParseIntField(std::string_view text) {
     return {true, static_cast<std::int32_t>(value)};
 }
 
+bool FieldAccepts(const ParsedIntField& parsed, std::int32_t lower, std::int32_t upper) {
+    return parsed.IsInteger && parsed.Value >= lower && parsed.Value <= upper;
+}
+
 }  // namespace tidewick

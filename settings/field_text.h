@@ -1,6 +1,6 @@
 // A number field of the dialogs read as an integer, as the dialogs read it
-// back before they store it. Here beside the settings, since a host that
-// checks what the dialogs stored needs the same reading.
+// back before they store it. Here beside the settings, since the host checks
+// the numbers it is to type into a dialog by the same reading.
 #pragma once
 
 #include <cstddef>
@@ -27,5 +27,13 @@ struct ParsedIntField {
 //   ParseIntField("12abc").IsInteger == false
 //   ParseIntField("99999999999") == {true, 2147483647}
 ParsedIntField ParseIntField(std::string_view text);
+
+// Whether the read-back takes a field's reading for a field of the range
+// lower..upper: an integer within them. The dialogs refuse anything else, and
+// the host refuses it on the command line before any dialog runs.
+//   FieldAccepts(ParseIntField("300"), 0, 300) == true
+//   FieldAccepts(ParseIntField("301"), 0, 300) == false
+//   FieldAccepts(ParseIntField("abc"), 0, 300) == false
+bool FieldAccepts(const ParsedIntField& parsed, std::int32_t lower, std::int32_t upper);
 
 }  // namespace tidewick

@@ -244,9 +244,8 @@ void Reached(IniSaveStage stage) {
     if (saveHook) saveHook(stage);
 }
 
-// The read-modify-write of one key, with the lock held where it could be had.
-bool SaveLocked(std::string_view section, std::string_view key, std::string_view value,
-                const std::string& path) {
+// The read-modify-write of the keys, with the lock held where it could be had.
+bool SaveLocked(std::string_view section, const std::vector<IniKeyValue>& values, const std::string& path) {
     const std::optional<std::string> target = FinalName(path);
     if (!target) return false;
     std::string text;
@@ -256,12 +255,18 @@ bool SaveLocked(std::string_view section, std::string_view key, std::string_view
     if (read == ReadOutcome::Failed || IsUtf16(text)) return false;
     const bool exists = read == ReadOutcome::Read;
     if (exists && !WritableInPlace(*target)) return false;
-    const std::optional<std::string> changed = IniSetString(text, section, key, value);
+    // Each key set on the text the one before it left, as saves one after
+    // the other would leave it.
+    std::optional<std::string> changed;
+    for (const IniKeyValue& kv : values) {
+        if (std::optional<std::string> next = IniSetString(changed ? *changed : text, section, kv.Key, kv.Value))
+            changed = std::move(next);
+    }
     if (!changed) return true;
 
     NewFileBeside file(*target);
     if (!file.Created()) return exists && file.DirectoryRefused() && WriteInPlace(*target, *changed);
-    if (!file.Write(*changed) || (exists && !file.TakePermissionsOf(*target))) return false;
+    if (!file.Write(*changed) || (exists && !file.TakeOwnerAndModeOf(*target))) return false;
     Reached(IniSaveStage::Written);
     return file.Replace();
 }
@@ -324,14 +329,21 @@ std::string IniUnreadReason(const std::string& path) {
     return reason;
 }
 
-bool IniWriteString(std::string_view section, std::string_view key, std::string_view value,
-                    const std::string& path, std::string* lockProblem, std::chrono::milliseconds lockWait) {
-    if (!IniWriteAccepted(section, key, value)) return false;
+bool IniWriteStrings(std::string_view section, const std::vector<IniKeyValue>& values, const std::string& path,
+                     std::string* lockProblem, std::chrono::milliseconds lockWait) {
+    for (const IniKeyValue& kv : values) {
+        if (!IniWriteAccepted(section, kv.Key, kv.Value)) return false;
+    }
     const SaveLock lock(path + ".lock", lockWait);
     if (lockProblem) *lockProblem = lock.Problem();
     bool stored = false;
-    RunWithSignalsHeld([&] { stored = SaveLocked(section, key, value, path); });
+    RunWithSignalsHeld([&] { stored = SaveLocked(section, values, path); });
     return stored;
+}
+
+bool IniWriteString(std::string_view section, std::string_view key, std::string_view value,
+                    const std::string& path, std::string* lockProblem, std::chrono::milliseconds lockWait) {
+    return IniWriteStrings(section, {{std::string(key), std::string(value)}}, path, lockProblem, lockWait);
 }
 
 void SetIniSaveHook(IniSaveHook hook) { saveHook = hook; }

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tidewick {
 
@@ -85,19 +86,29 @@ std::string IniUnreadReason(const std::string& path);
 // How long a save waits for another save of the same file to finish.
 constexpr std::chrono::milliseconds kIniLockWait{5000};
 
-// IniSetString on the file at path, creating the file when it is missing.
-// true when the file holds the value afterwards. false, with the file as it
-// was, when the write is not accepted, the file cannot be read (as
+// One key's value in a save of several.
+struct IniKeyValue {
+    std::string Key;
+    std::string Value;
+};
+
+// IniSetString for each of values in turn, on the file at path, as one save:
+// the file is read and replaced once, under one lock, and is left as it is
+// when it already holds them all. The file is created when it is missing.
+// true when the file holds every value afterwards. false, with the file as
+// it was, when a write is not accepted, the file cannot be read (as
 // IniReadString says), is in UTF-16 or cannot be written in place, or the new
 // content cannot be stored.
+//   IniWriteStrings("Settings", {{"HI", "1"}, {"LeftMargin", "4"}}, path)
+//       leaves "[Settings]\r\nHI=1\r\nLeftMargin=4\r\n" in a new file
 //
 // Saves of one file do not lose each other's keys: each holds an exclusive
-// lock on "path.lock" (created beside path and left in place) from before it
-// reads the file until the new content is in place, waiting up to lockWait
-// for another save. When the lock cannot be had (a read-only directory, a
-// holder that keeps it) the save goes ahead without it and *lockProblem, when
-// given, says why. Signals that end the process are held back meanwhile, so an
-// interrupted save still finishes.
+// lock on "path.lock" (see SaveLock) from before it reads the file until the
+// new content is in place, waiting up to lockWait for another save. When the
+// lock cannot be had (a read-only directory, a holder that keeps it) the save
+// goes ahead without it and *lockProblem, when given, says why. Signals that
+// end the process are held back meanwhile, so an interrupted save still
+// finishes.
 //
 // The new content goes to a new file beside the old one, unnamed or under a
 // unique name (see NewFileBeside), which replaces the old one only when
@@ -105,6 +116,11 @@ constexpr std::chrono::milliseconds kIniLockWait{5000};
 // directory takes no new file, an existing writable file is rewritten in
 // place, as the profile functions do. A link at path is followed, a dangling
 // one included: the file it names is written or created, and the link stays.
+// An existing file's owner and mode are kept (see TakeOwnerAndModeOf).
+bool IniWriteStrings(std::string_view section, const std::vector<IniKeyValue>& values, const std::string& path,
+                     std::string* lockProblem = nullptr, std::chrono::milliseconds lockWait = kIniLockWait);
+
+// IniWriteStrings with one key.
 bool IniWriteString(std::string_view section, std::string_view key, std::string_view value,
                     const std::string& path, std::string* lockProblem = nullptr,
                     std::chrono::milliseconds lockWait = kIniLockWait);

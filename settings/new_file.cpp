@@ -31,7 +31,11 @@ SaveLock::SaveLock(const std::string& lockPath, std::chrono::milliseconds wait) 
         }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
-            problem_ = lockPath + ": another save held it for " + std::to_string(wait.count()) + " ms";
+            const std::int64_t holder = LockHolder(handle_);
+            busy_ = true;
+            problem_ = lockPath + ": another save" +
+                       (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) + " held it for " +
+                       std::to_string(wait.count()) + " ms";
             return;
         }
         // Neither platform's lock call has a timeout of its own; a save holds

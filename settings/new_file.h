@@ -19,7 +19,17 @@ namespace tidewick {
 // naming the file ("/c/tidewick.ini.lock: Permission denied"), except when
 // the directory itself is missing, where no save can succeed and there is
 // nothing to warn about. An existing lock file in a read-only directory is
-// still locked.
+// still locked, when this process may write it.
+//
+// Elsewhere than on Windows the lock belongs to the process (a POSIX record
+// lock): other processes wait for it, while a lock of this process does not
+// stand in its own way. So a host may hold it around a dialog of the module
+// it loaded, keeping other saves out while the dialog's Save goes through.
+// Any lock of the process on the file ends when one of them goes. A new lock
+// file is given to the directory's owner, so that a lock file root makes in
+// a user's directory does not keep the user's own saves from locking it. On
+// Windows the lock belongs to the open file: a second SaveLock waits for the
+// first even within one process.
 class SaveLock {
 public:
     SaveLock(const std::string& lockPath, std::chrono::milliseconds wait);
@@ -28,11 +38,16 @@ public:
     SaveLock& operator=(const SaveLock&) = delete;
 
     bool Held() const { return held_; }
+    // Not Held() because another save kept it for all of the wait.
+    bool Busy() const { return busy_; }
+    // Why the lock is not Held(), naming the holder where the system tells:
+    //   "/c/tidewick.ini.lock: another save (process 4242) held it for 5000 ms"
     const std::string& Problem() const { return problem_; }
 
 private:
     std::intptr_t handle_ = -1;  // the platform's handle of the open lock file
     bool held_ = false;
+    bool busy_ = false;
     std::string problem_;
 };
 
@@ -42,12 +57,14 @@ std::string UniqueNameBeside(const std::string& target);
 
 // The platform's part of SaveLock.
 enum class LockAttempt { Locked, Busy, Failed };
-// The handle of the lock file, created when missing or, in a directory that
-// takes no new file, an existing one opened for reading; -1 when it cannot be
+// The handle of the lock file, created when missing; -1 when it cannot be
 // opened, with problem saying why (left empty for a missing directory).
 std::intptr_t OpenLockFile(const std::string& lockPath, std::string& problem);
 // One attempt at the exclusive lock, without waiting; problem says why it Failed.
 LockAttempt TryLockOnce(std::intptr_t handle, std::string& problem);
+// The process that holds a lock on the file, as the system tells; 0 when it
+// does not (Windows) or none does.
+std::int64_t LockHolder(std::intptr_t handle);
 // Closing the file releases the lock.
 void CloseLockFile(std::intptr_t handle);
 
@@ -79,8 +96,11 @@ public:
 
     // All of bytes, flushed to the file; false on any error.
     bool Write(std::string_view bytes);
-    // The permission bits of the file at path, for a file that replaces it.
-    bool TakePermissionsOf(const std::string& path);
+    // The owner and permission bits of the file at path, for a file that
+    // replaces it. Only an administrator may give a file to another user,
+    // and a user only to a group of theirs: an owner or group the process may
+    // not give stays as a new file has it. Windows keeps the read-only bit.
+    bool TakeOwnerAndModeOf(const std::string& path);
     // Puts the file in target's place in one step: a reader sees the old file
     // or the new one, never a mixture. false, with target unchanged, when
     // that cannot be done.

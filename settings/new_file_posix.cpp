@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,30 +23,54 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Whether the file could be given to the owner of the directory it is in.
+// Only root may give a file away; anyone else's file stays theirs.
+bool GiveToDirectoryOwner(int fd, const std::string& path) {
+    struct stat dir;
+    return stat(DirectoryOf(path).c_str(), &dir) == 0 && fchown(fd, dir.st_uid, dir.st_gid) == 0;
+}
+
+// A write lock on the whole file, or the question who holds one.
+struct flock WholeFile() {
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;  // from 0 with length 0: to the end, however far
+    return whole;
+}
+
 }  // namespace
 
+// A write lock needs the file open for writing. An existing lock file is
+// opened without O_CREAT, which a read-only directory allows.
 std::intptr_t OpenLockFile(const std::string& lockPath, std::string& problem) {
-    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW;
-    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
-    if (fd >= 0) return fd;
-    const int error = errno;
-    // A read-only directory cannot take a new lock file, but an existing one
-    // locks as well when opened for reading.
-    if (DirectoryRefuses(error)) {
-        if (const int existing = open(lockPath.c_str(), O_RDONLY | kFlags); existing >= 0) return existing;
+    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+    int fd = open(lockPath.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+        GiveToDirectoryOwner(fd, lockPath);
+        return fd;
     }
-    if (error != ENOENT) problem = lockPath + ": " + SystemReason(error);
+    if (errno == EEXIST) fd = open(lockPath.c_str(), kFlags);
+    if (fd >= 0) return fd;
+    if (errno != ENOENT) problem = lockPath + ": " + SystemReason(errno);
     return -1;
 }
 
 LockAttempt TryLockOnce(std::intptr_t handle, std::string& problem) {
+    struct flock whole = WholeFile();
     int result;
-    do result = flock(static_cast<int>(handle), LOCK_EX | LOCK_NB);
+    do result = fcntl(static_cast<int>(handle), F_SETLK, &whole);
     while (result != 0 && errno == EINTR);
     if (result == 0) return LockAttempt::Locked;
-    if (errno == EWOULDBLOCK) return LockAttempt::Busy;
+    if (errno == EACCES || errno == EAGAIN) return LockAttempt::Busy;
     problem = SystemReason(errno);
     return LockAttempt::Failed;
+}
+
+std::int64_t LockHolder(std::intptr_t handle) {
+    struct flock whole = WholeFile();
+    // An open-file lock (of another program) has no process: l_pid is -1.
+    if (fcntl(static_cast<int>(handle), F_GETLK, &whole) != 0 || whole.l_type == F_UNLCK) return 0;
+    return whole.l_pid > 0 ? whole.l_pid : 0;
 }
 
 void CloseLockFile(std::intptr_t handle) { close(static_cast<int>(handle)); }
@@ -113,9 +136,17 @@ bool NewFileBeside::Write(std::string_view bytes) {
     return fsync(fd) == 0;
 }
 
-bool NewFileBeside::TakePermissionsOf(const std::string& path) {
+bool NewFileBeside::TakeOwnerAndModeOf(const std::string& path) {
+    const int fd = static_cast<int>(handle_);
     struct stat old;
-    return stat(path.c_str(), &old) == 0 && fchmod(static_cast<int>(handle_), old.st_mode & 07777) == 0;
+    if (stat(path.c_str(), &old) != 0) return false;
+    // A file that root saves into a user's directory stays the user's.
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+        if (errno != EPERM) return false;
+        if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) return false;
+    }
+    // The mode after the owner, whose change clears the set-id bits.
+    return fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 bool NewFileBeside::Replace() {

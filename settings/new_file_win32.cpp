@@ -45,6 +45,9 @@ LockAttempt TryLockOnce(std::intptr_t handle, std::string& problem) {
     return LockAttempt::Failed;
 }
 
+// Windows does not say who holds a lock.
+std::int64_t LockHolder(std::intptr_t) { return 0; }
+
 void CloseLockFile(std::intptr_t handle) { CloseHandle(AsHandle(handle)); }
 
 void RunWithSignalsHeld(const std::function<void()>& step) { step(); }
@@ -79,7 +82,7 @@ bool NewFileBeside::Write(std::string_view bytes) {
     return _commit(fd) == 0;
 }
 
-bool NewFileBeside::TakePermissionsOf(const std::string& path) {
+bool NewFileBeside::TakeOwnerAndModeOf(const std::string& path) {
     std::error_code ec;
     const std::filesystem::perms perms = std::filesystem::status(path, ec).permissions();
     if (!ec) std::filesystem::permissions(name_, perms, ec);

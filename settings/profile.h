@@ -3,8 +3,13 @@
 // and closes the file.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "settings/ini_file.h"
+#include "settings/new_file.h"
 
 namespace tidewick {
 
@@ -25,13 +30,22 @@ std::string ReadProfileValue(std::string_view section, std::string_view key,
 // functions read what they can.
 std::string ProfileUnreadReason(const std::string& path);
 
-// Sets key in section of the file at path to value, adding the key, the
-// section and the file as needed. false when the file could not be written;
-// then it keeps what it held. Elsewhere than on Windows, a save that could
-// not hold the lock against other saves (see IniWriteString) goes ahead, and
-// *warning, when given, says so; otherwise it is left empty.
+// Sets each key of values in section of the file at path to its value, in
+// turn, adding the keys, the section and the file as needed. false when the
+// file could not be written; then it keeps what it held. Elsewhere than on
+// Windows the keys are stored as one save (see IniWriteStrings), which waits
+// once for the lock against other saves; a save that could not hold it goes
+// ahead, and *warning, when given, says so; otherwise it is left empty. On
+// Windows each key is one call of the profile functions, which take no lock.
 //   "/home/a/tidewick.ini.lock: Is a directory; saving without the lock"
-bool WriteProfileValue(std::string_view section, std::string_view key, std::string_view value,
-                        const std::string& path, std::string* warning = nullptr);
+bool WriteProfileValues(std::string_view section, const std::vector<IniKeyValue>& values, const std::string& path,
+                        std::string* warning = nullptr);
+
+// Elsewhere than on Windows: the lock that the saves of the file at path
+// take, held by this process until the object goes, after waiting up to
+// kIniLockWait for another process's save; the saves of this process then
+// go through at once (see SaveLock). Null on Windows, where the profile
+// functions take no lock.
+std::unique_ptr<SaveLock> HoldProfileSaveLock(const std::string& path);
 
 }  // namespace tidewick

@@ -15,12 +15,16 @@ std::string ReadProfileValue(std::string_view section, std::string_view key,
 
 std::string ProfileUnreadReason(const std::string& path) { return IniUnreadReason(path); }
 
-bool WriteProfileValue(std::string_view section, std::string_view key, std::string_view value,
-                        const std::string& path, std::string* warning) {
+bool WriteProfileValues(std::string_view section, const std::vector<IniKeyValue>& values, const std::string& path,
+                        std::string* warning) {
     std::string lockProblem;
-    const bool stored = IniWriteString(section, key, value, path, &lockProblem);
+    const bool stored = IniWriteStrings(section, values, path, &lockProblem);
     if (warning != nullptr) *warning = lockProblem.empty() ? std::string() : lockProblem + "; saving without the lock";
     return stored;
+}
+
+std::unique_ptr<SaveLock> HoldProfileSaveLock(const std::string& path) {
+    return std::make_unique<SaveLock>(path + ".lock", kIniLockWait);
 }
 
 }  // namespace tidewick

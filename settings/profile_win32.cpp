@@ -21,11 +21,18 @@ std::string ReadProfileValue(std::string_view section, std::string_view key,
 std::string ProfileUnreadReason(const std::string&) { return {}; }
 
 // The profile functions take no lock and give no warning.
-bool WriteProfileValue(std::string_view section, std::string_view key, std::string_view value,
-                        const std::string& path, std::string* warning) {
+bool WriteProfileValues(std::string_view section, const std::vector<IniKeyValue>& values, const std::string& path,
+                        std::string* warning) {
     if (warning != nullptr) warning->clear();
-    return WritePrivateProfileStringA(std::string(section).c_str(), std::string(key).c_str(),
-                                      std::string(value).c_str(), path.c_str()) != FALSE;
+    bool stored = true;
+    for (const IniKeyValue& kv : values) {
+        stored = WritePrivateProfileStringA(std::string(section).c_str(), kv.Key.c_str(), kv.Value.c_str(),
+                                            path.c_str()) != FALSE &&
+                 stored;
+    }
+    return stored;
 }
+
+std::unique_ptr<SaveLock> HoldProfileSaveLock(const std::string&) { return nullptr; }
 
 }  // namespace tidewick

@@ -48,12 +48,20 @@ std::int32_t ReadIntSetting(std::string_view section, std::string_view key, std:
     return SettingTextToInt(ReadProfileValue(section, key, std::to_string(def), path));
 }
 
-std::string WriteIntSetting(std::string_view section, std::string_view key, std::int32_t value,
-                            const std::string& path) {
+std::string WriteIntSettings(std::string_view section, const std::vector<IntSetting>& settings,
+                             const std::string& path) {
+    std::vector<IniKeyValue> values;
+    for (const IntSetting& setting : settings)
+        values.push_back({std::string(setting.Key), std::to_string(setting.Value)});
     // A failed store changes nothing, and the next read says so by itself.
     std::string warning;
-    static_cast<void>(WriteProfileValue(section, key, std::to_string(value), path, &warning));
+    static_cast<void>(WriteProfileValues(section, values, path, &warning));
     return warning;
+}
+
+std::string WriteIntSetting(std::string_view section, std::string_view key, std::int32_t value,
+                            const std::string& path) {
+    return WriteIntSettings(section, {{key, value}}, path);
 }
 
 }  // namespace tidewick

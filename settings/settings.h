@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tidewick {
 
@@ -41,11 +42,24 @@ std::int32_t SettingTextToInt(std::string_view text);
 std::int32_t ReadIntSetting(std::string_view section, std::string_view key, std::int32_t def,
                             const std::string& path);
 
-// Stores value as "%d" text under key in section of the INI file at path,
-// replacing the key's value or adding the key, the section and the file. A
-// failed store is not reported: the file keeps what it held. The warning of
-// a save that went ahead without its lock (see WriteProfileValue) is
-// returned for the caller to show; empty when there is none.
+// One key and the integer to store under it.
+struct IntSetting {
+    std::string_view Key;
+    std::int32_t Value;
+};
+
+// Stores each value of settings as "%d" text under its key in section of the
+// INI file at path, in turn, replacing the key's value or adding the key, the
+// section and the file: one save, which waits for the lock against other
+// saves once (see WriteProfileValues). A failed store is not reported: the
+// file keeps what it held. The warning of a save that went ahead without its
+// lock is returned for the caller to show; empty when there is none.
+//   WriteIntSettings("Settings", {{"HI", 1}, {"RightMargin", -5}}, path)
+//       stores "HI=1" and "RightMargin=-5"
+std::string WriteIntSettings(std::string_view section, const std::vector<IntSetting>& settings,
+                             const std::string& path);
+
+// WriteIntSettings with one key.
 //   WriteIntSetting("Settings", "RightMargin", -5, path) stores "RightMargin=-5"
 std::string WriteIntSetting(std::string_view section, std::string_view key, std::int32_t value,
                             const std::string& path);

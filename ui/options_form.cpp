@@ -1,7 +1,5 @@
 #include "ui/options_form.h"
 
-#include <utility>
-
 #include "interface/resource_ids.h"
 #include "settings/settings.h"
 #include "ui/read_back.h"
@@ -113,23 +111,19 @@ void OptionsForm::Reformat() {
 }
 
 // Writes all five keys, in the order the opening reads them, whatever the
-// read-back found: a field that failed keeps the value it had. The first
-// warning of the writes stands for all five.
+// read-back found: a field that failed keeps the value it had. One save for
+// the five, so that it waits for the lock against other saves only once.
 void OptionsForm::Save() {
-    const std::string& path = dialog_.SettingsPath;
     ReadBackFields();
-    std::string warning;
-    const auto write = [&](const char* key, std::int32_t value) {
-        std::string given = WriteIntSetting(kSettingsSection, key, value, path);
-        if (warning.empty()) warning = std::move(given);
-    };
     dialog_.AlignType = AlignTypeValue(CheckedAlignment());
-    write(kAlignTypeKey, dialog_.AlignType);
     dialog_.HI = window_.IsChecked(IDC_HANGING_ON) ? 1 : 0;
-    write(kHangingOnKey, dialog_.HI);
-    write(kRightMarginKey, dialog_.RightMargin);
-    write(kLeftMarginKey, dialog_.LeftMargin);
-    write(kHangingIndentKey, dialog_.HangingIndent);
+    const std::string warning = WriteIntSettings(kSettingsSection,
+                                                 {{kAlignTypeKey, dialog_.AlignType},
+                                                  {kHangingOnKey, dialog_.HI},
+                                                  {kRightMarginKey, dialog_.RightMargin},
+                                                  {kLeftMarginKey, dialog_.LeftMargin},
+                                                  {kHangingIndentKey, dialog_.HangingIndent}},
+                                                 dialog_.SettingsPath);
     if (!warning.empty()) window_.ShowWarning(warning);
 }
 

@@ -13,7 +13,7 @@ bool ReadBackIntField(DialogWindow& window, int field, std::int32_t& target, std
         window.ShowMessage(kNotAnIntegerMessage);
     } else {
         target = parsed.Value;
-        if (parsed.Value >= lower && parsed.Value <= upper) return true;
+        if (FieldAccepts(parsed, lower, upper)) return true;
         window.ShowMessage(RangeMessage(lower, upper));
     }
     window.FocusAndSelectAll(field);

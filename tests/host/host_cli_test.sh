@@ -308,12 +308,15 @@ no_new_files_beside() {
 case_destination_kept_until_success() {
   printf 'a\r\nb' >"$dir/in.txt"
   printf 'old result' >"$dir/out.txt"
-  local outcome
-  for outcome in --cancel --number=301; do
-    tw run add-indents "$dir/in.txt" "$dir/out.txt" $outcome
-    status_is 11
+  local outcome status
+  while read -r outcome status; do  # cancelled in the dialog; refused before it
+    tw run add-indents "$dir/in.txt" "$dir/out.txt" "$outcome"
+    status_is "$status"
     file_is "$dir/out.txt" 'old result'
-  done
+  done <<'ROWS'
+--cancel 11
+--number=301 64
+ROWS
   tw run add-indents "$dir/in.txt" "$dir/out.txt" --number 2
   status_is 0
   file_is "$dir/out.txt" '  a\r\n  b'
@@ -783,6 +786,68 @@ case_concurrent_saves_keep_every_key() {
   [[ $(ls -A "$dir/config") == $'tidewick.ini\ntidewick.ini.lock' ]] || fail "config holds [$(ls -A "$dir/config")]"
 }
 
+# A save that another process keeps locked waits for it once, for all its
+# keys, then names the holder, stores nothing and exits 75; once the lock is
+# free the same save stores.
+case_save_with_the_lock_held_stores_nothing() {
+  settings 'LeftMargin=1\r\n'
+  : >"$dir/config/tidewick.ini.lock"
+  local holder
+  # A lock of the kind the saves take (POSIX record locks), held until the pipe closes.
+  exec {holder}< <(python3 -c '
+import fcntl, os, sys, time
+lock = open(sys.argv[1], "r+")
+fcntl.lockf(lock, fcntl.LOCK_EX)
+print(os.getpid(), flush=True)
+time.sleep(60)' "$dir/config/tidewick.ini.lock")
+  local pid
+  read -r -u "$holder" pid || fail "the lock was not taken"
+  tw config --save --left-margin 4 --right-margin 60 --align center
+  status_is 75
+  err_has "tidewick: $dir/config/tidewick.ini.lock: another save (process $pid) held it for 5000 ms; nothing stored"
+  [[ $(wc -l <"$dir/err") == 1 ]] || fail "not one message: [$(<"$dir/err")]"
+  file_is "$dir/config/tidewick.ini" '[Settings]\r\nLeftMargin=1\r\n'
+  kill "$pid"  # the save below waits for its end
+  exec {holder}<&-
+  tw config --save --left-margin 4 --right-margin 60 --align center
+  status_is 0
+  err_empty
+  key_is LeftMargin 4
+}
+
+# Root saving into a user's configuration directory keeps the file the
+# user's, with its mode; the user's next saves work. Natively as root only.
+case_root_save_keeps_owner_and_mode() {
+  if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
+    echo "note: root_save_keeps_owner_and_mode skipped: it needs root and setpriv"
+    return
+  fi
+  local as_nobody=(env TMPDIR="$dir/tmp" setpriv --reuid=65534 --regid=65534 --clear-groups)
+  if ! "${as_nobody[@]}" test -x "$HOST" -a -r "$bin_dir/$plugin_name" -a -x "$dir"; then
+    echo "note: root_save_keeps_owner_and_mode skipped: nobody cannot reach the build tree"
+    return
+  fi
+  settings 'LeftMargin=1\r\n'
+  chmod 640 "$dir/config/tidewick.ini"
+  mkdir "$dir/tmp"
+  chown -R 65534:65534 "$dir/config" "$dir/tmp"
+  tw config --save --left-margin 4 --right-margin 60
+  status_is 0
+  local owner
+  owner=$(stat -c '%u:%g %a' "$dir/config/tidewick.ini" "$dir/config/tidewick.ini.lock")
+  [[ $owner == $'65534:65534 640\n65534:65534 '* ]] || fail "root's save left [$owner]"
+  "${as_nobody[@]}" "$HOST" --config-dir "$dir/config" config --save --left-margin 5 >"$dir/out" 2>"$dir/err"
+  rc=$?
+  status_is 0
+  err_empty
+  key_is LeftMargin 5
+  "${as_nobody[@]}" "$HOST" --config-dir "$dir/config" run number-lines "$dir/config/tidewick.ini" /dev/null \
+    --number 8 >"$dir/out" 2>"$dir/err"
+  rc=$?
+  status_is 0
+  key_is NumberLinesLast 8
+}
+
 # --- the dialogs, answered from the command line ----------------------------
 
 # key_is KEY VALUE: config --show reads KEY as VALUE.
@@ -817,45 +882,55 @@ case_prompt_cancelled_or_refused_writes_no_output() {
   absent "$dir/out.txt"
   key_is AddIndentsLast "0 (not set)"
 
-  tw run number-lines "$dir/in.txt" "$dir/out.txt" --number 301
-  status_is 11
-  err_has "$module_says: Please enter an integer between 0 and 300."
+  # A number the prompt refuses never reaches it (see refused_values_store_nothing).
+  usage_error "--number 301: not an integer between 0 and 300" run number-lines "$dir/in.txt" "$dir/out.txt" --number 301
   absent "$dir/out.txt"
-  key_is NumberLinesLast 301  # OK stores the number before it checks it
-
-  tw run number-lines "$dir/in.txt" "$dir/out.txt" --number abc
-  status_is 11
-  err_has "$module_says: Please enter an integer."
-  absent "$dir/out.txt"
+  key_is NumberLinesLast "0 (not set)"
 }
 
-# A value is only ever typed into its field: texts the typed form reads as
-# words are refused by the dialog's own read-back, the run ends cancelled and
-# nothing is stored; the stored values stay as they were.
-case_values_are_only_typed_into_fields() {
+# A number the dialogs would refuse is refused before any dialog runs, by
+# their own rule: one message naming the option and the range, exit 64, no
+# output, and nothing stored, not even the options given beside it. Among
+# them the texts the console forms read as words: a value is only ever typed.
+case_refused_values_store_nothing() {
   printf 'aa bb\r\n' >"$dir/in.txt"
-  settings 'AddIndentsLast=9\r\nRightMargin=40\r\n'
-  local value option values=('' ' ' ok cancel on off save 'align center' '4 save')
-  # Each run answers real dialogs under Wine: the words that were commands.
-  $wine && values=('' cancel off 'align center')
-  for value in "${values[@]}"; do
-    tw run add-indents "$dir/in.txt" "$dir/out.txt" --number "$value"
-    status_is 11
-    err_has "Please enter an integer."
+  settings 'AddIndentsLast=9\r\nRightMargin=40\r\nHI=1\r\n'
+  local before value option
+  before=$(od -c "$dir/config/tidewick.ini")
+  refused() {  # refused SHOWN ARGS...: the one message for SHOWN, and nothing else
+    local shown=$1; shift
+    usage_error "$shown: not an integer between 0 and 300" "$@"
+    [[ $(wc -l <"$dir/err") == 2 ]] || fail "$*: not one message: [$(<"$dir/err")]"
+    [[ ! -s $dir/out ]] || fail "$*: output [$(<"$dir/out")]"
     absent "$dir/out.txt"
-    for option in --left-margin --right-margin --hanging-indent; do
-      tw run 1 "$dir/in.txt" "$dir/out.txt" "$option" "$value"
-      status_is 11
-      err_has "Please enter an integer."
-      absent "$dir/out.txt"
+  }
+  refused "--right-margin 400" config --save --left-margin 5 --right-margin 400
+  refused "--hanging-indent abc" config --save --hanging-indent abc
+  refused "--left-margin -1" run reformat-paragraph "$dir/in.txt" "$dir/out.txt" --save --left-margin -1
+  refused "--number abc" run 6 "$dir/in.txt" "$dir/out.txt" --number abc
+  local translator shown values=('' ' ' ok cancel on off save 'align center' '4 save' 12abc +0)
+  # Under Wine each run starts Wine: a few of them.
+  $wine && values=('' cancel 'align center' +0)
+  for value in "${values[@]}"; do
+    shown=$value
+    [[ -z $value || $value == *' '* ]] && shown="'$value'"
+    for option in --number --left-margin --right-margin --hanging-indent; do
+      translator=1
+      [[ $option == --number ]] && translator=add-indents
+      refused "$option $shown" run "$translator" "$dir/in.txt" "$dir/out.txt" "$option" "$value"
     done
   done
-  file_is "$dir/config/tidewick.ini" '[Settings]\r\nAddIndentsLast=9\r\nRightMargin=40\r\n'
+  [[ $(od -c "$dir/config/tidewick.ini") == "$before" ]] || fail "the settings changed: [$(<"$dir/config/tidewick.ini")]"
 
-  # All 31 characters the field takes are read.
+  # What the dialogs take is typed as given: all 31 characters the field
+  # takes, blanks around a number.
   tw run add-indents "$dir/in.txt" --number "$(printf '%031d' 2)"
   status_is 0
   out_is '  aa bb\r\n  '
+  tw config --save --left-margin ' 7 ' --right-margin 300
+  status_is 0
+  key_is LeftMargin 7
+  key_is RightMargin 300
 }
 
 # What cannot be typed whole into a one-line field is a usage error.
@@ -924,10 +999,8 @@ case_config_saves_and_shows_the_options() {
   status_is 0
   out_has $'LeftMargin=4\nRightMargin=60\nHangingIndent=6\nHI=1\nAlignType=2\n'
 
-  tw config --save --left-margin 400
-  status_is 1
-  err_has "$module_says: Please enter an integer between 0 and 300."
-  err_has "did not store the options as given"
+  usage_error "--left-margin 400: not an integer between 0 and 300" config --save --left-margin 400
+  key_is LeftMargin 4
 
   tw config --save --no-hanging-indent --align center
   status_is 0
@@ -1024,7 +1097,7 @@ cases=(
   prompt_cancelled_or_refused_writes_no_output
   reformat_paragraph_takes_its_options
   config_saves_and_shows_the_options
-  values_are_only_typed_into_fields
+  refused_values_store_nothing
   values_that_cannot_be_typed_are_refused
   destination_kept_until_success
   devices_are_written_in_place
@@ -1044,6 +1117,8 @@ if ! $wine; then
     settings_file_not_read_is_named
     save_without_the_lock_says_so
     concurrent_saves_keep_every_key
+    save_with_the_lock_held_stores_nothing
+    root_save_keeps_owner_and_mode
     console_forms_ask_on_the_terminal
     unix_rules_reflow_a_reply
     utf8_mode_follows_the_locale_and_the_option

@@ -54,5 +54,30 @@ TEST(ParseIntField, ReadsWhatTheDialogsAccept) {
     }
 }
 
+struct AcceptCase {
+    const char* why;
+    std::string_view text;
+    bool accepted;
+};
+
+// The range 0..300 of every number field.
+const AcceptCase kAcceptCases[] = {
+    {"the lower bound", "0", true},
+    {"the upper bound", "300", true},
+    {"blanks around", " 72 ", true},
+    {"one above", "301", false},
+    {"one below", "-1", false},
+    {"saturated far above", "99999999999", false},
+    {"not an integer", "abc", false},
+    {"empty", "", false},
+    {"a plus zero is no number", "+0", false},
+};
+
+TEST(FieldAccepts, AnIntegerWithinTheRange) {
+    for (const AcceptCase& c : kAcceptCases) {
+        EXPECT_EQ(FieldAccepts(ParseIntField(c.text), 0, 300), c.accepted) << c.why;
+    }
+}
+
 }  // namespace
 }  // namespace tidewick

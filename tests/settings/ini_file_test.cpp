@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -455,6 +456,120 @@ TEST_F(IniFileTest, UnreadReasonSaysWhyAFileGivesOnlyDefaults) {
 // ---------------------------------------------------------------------------
 // Saves at the same time
 
+// Natively the lock belongs to the process, so another save is another
+// process; on Windows it belongs to the open file, and another handle in this
+// process stands for it.
+#ifndef _WIN32
+// Whether a save of another process would get the lock at lockPath now.
+bool FreeForAnotherSave(const std::string& lockPath) {
+    const pid_t child = fork();
+    if (child == 0) _exit(SaveLock(lockPath, std::chrono::milliseconds(0)).Held() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The lock at lockPath held by a save of another process until the object goes.
+class OtherSave {
+public:
+    explicit OtherSave(const std::string& lockPath) {
+        int ready[2];
+        int release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(release[1]);
+            const SaveLock lock(lockPath, std::chrono::milliseconds(0));
+            const char held = lock.Held() ? 1 : 0;
+            char end = 0;
+            // Held until the test closes its end of the pipe.
+            if (write(ready[1], &held, 1) == 1) {
+                while (read(release[0], &end, 1) < 0 && errno == EINTR) continue;
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        char held = 0;
+        held_ = read(ready[0], &held, 1) == 1 && held == 1;
+        close(ready[0]);
+        release_ = release[1];
+    }
+    ~OtherSave() {
+        close(release_);
+        waitpid(pid_, nullptr, 0);
+    }
+    OtherSave(const OtherSave&) = delete;
+    OtherSave& operator=(const OtherSave&) = delete;
+
+    bool Held() const { return held_; }
+    // The holder the system names.
+    std::int64_t Process() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+// Runs each of saves at once in a process of its own; whether each returned true.
+std::vector<bool> AtOnce(const std::vector<std::function<bool()>>& saves) {
+    int start[2];
+    if (pipe(start) != 0) return std::vector<bool>(saves.size(), false);
+    std::vector<pid_t> children;
+    for (const std::function<bool()>& save : saves) {
+        const pid_t child = fork();
+        if (child == 0) {
+            close(start[1]);
+            char go = 0;
+            while (read(start[0], &go, 1) < 0 && errno == EINTR) continue;  // until the test closes the pipe
+            _exit(save() ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    close(start[0]);
+    close(start[1]);
+    std::vector<bool> results;
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        results.push_back(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    return results;
+}
+#else
+bool FreeForAnotherSave(const std::string& lockPath) {
+    return SaveLock(lockPath, std::chrono::milliseconds(0)).Held();
+}
+
+class OtherSave {
+public:
+    explicit OtherSave(const std::string& lockPath) : lock_(lockPath, std::chrono::milliseconds(0)) {}
+    bool Held() const { return lock_.Held(); }
+    std::int64_t Process() const { return 0; }  // Windows does not name the holder
+
+private:
+    SaveLock lock_;
+};
+
+std::vector<bool> AtOnce(const std::vector<std::function<bool()>>& saves) {
+    std::promise<void> start;
+    const std::shared_future<void> go = start.get_future().share();
+    std::vector<std::future<bool>> running;
+    for (const std::function<bool()>& save : saves) {
+        running.push_back(std::async(std::launch::async, [go, save] {
+            go.wait();
+            return save();
+        }));
+    }
+    start.set_value();
+    std::vector<bool> results;
+    for (std::future<bool>& r : running) results.push_back(r.get());
+    return results;
+}
+#endif
+
 // The lock file of the save under test, and how many hook calls found it free.
 std::string lockUnderTest;
 int stagesUnlocked = 0;
@@ -462,8 +577,7 @@ std::vector<IniSaveStage> stagesSeen;
 
 void ProbeTheLock(IniSaveStage stage) {
     stagesSeen.push_back(stage);
-    const SaveLock probe(lockUnderTest, std::chrono::milliseconds(0));
-    if (probe.Held()) ++stagesUnlocked;
+    if (FreeForAnotherSave(lockUnderTest)) ++stagesUnlocked;
 }
 
 TEST_F(IniFileTest, TheLockIsHeldFromTheReadUntilTheNewFileIsInPlace) {
@@ -479,19 +593,48 @@ TEST_F(IniFileTest, TheLockIsHeldFromTheReadUntilTheNewFileIsInPlace) {
     EXPECT_EQ(problem, "");
     EXPECT_EQ(stagesSeen, (std::vector<IniSaveStage>{IniSaveStage::Read, IniSaveStage::Written}));
     EXPECT_EQ(stagesUnlocked, 0);
-    const SaveLock after(lockUnderTest, std::chrono::milliseconds(0));
-    EXPECT_TRUE(after.Held()) << "released when the save is done";
+    EXPECT_TRUE(FreeForAnotherSave(lockUnderTest)) << "released when the save is done";
 }
 
-TEST_F(IniFileTest, ASaveThatCannotHaveTheLockGoesAheadAndSaysSo) {
+// Several keys are one save: the file read and replaced once, under one lock
+// waited for once, and laid out as saves of one key after the other.
+TEST_F(IniFileTest, SeveralKeysAreOneSave) {
+    const std::string path = Path("tidewick.ini");
+    WriteBytes(path, "[Settings]\nHI = 1\nRightMargin=70\n");
+    stagesSeen.clear();
+    lockUnderTest = path + ".lock";
+    SetIniSaveHook(ProbeTheLock);
+    const bool stored =
+        IniWriteStrings("Settings", {{"AlignType", "2"}, {"HI", "1"}, {"RightMargin", "60"}, {"LeftMargin", "4"}}, path);
+    SetIniSaveHook(nullptr);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(stagesSeen, (std::vector<IniSaveStage>{IniSaveStage::Read, IniSaveStage::Written}));
+    EXPECT_EQ(Visible(ReadBytes(path)), Visible("[Settings]\r\nHI=1\r\nRightMargin=60\r\nAlignType=2\r\nLeftMargin=4\r\n"));
+
+    stagesSeen.clear();
+    SetIniSaveHook(ProbeTheLock);
+    EXPECT_TRUE(IniWriteStrings("Settings", {{"HI", "1"}, {"LeftMargin", "4"}}, path));
+    SetIniSaveHook(nullptr);
+    EXPECT_EQ(stagesSeen, std::vector<IniSaveStage>{IniSaveStage::Read}) << "values it holds: nothing written";
+
+    EXPECT_FALSE(IniWriteStrings("Settings", {{"HI", "0"}, {"LeftMargin", "4\r\nHI=1"}}, path));
+    EXPECT_EQ(IniReadString("Settings", "HI", "", path), "1") << "one refused value: nothing stored";
+}
+
+TEST_F(IniFileTest, ASaveThatCannotHaveTheLockGoesAheadAndSaysWhoHeldIt) {
     const std::string path = Path("tidewick.ini");
     WriteBytes(path, "[Settings]\r\nRightMargin=70\r\n");
-    const SaveLock other(path + ".lock", std::chrono::milliseconds(0));
+    const OtherSave other(path + ".lock");
     ASSERT_TRUE(other.Held());
     std::string problem;
     EXPECT_TRUE(IniWriteString("Settings", "LeftMargin", "5", path, &problem, std::chrono::milliseconds(0)));
-    EXPECT_EQ(problem, path + ".lock: another save held it for 0 ms");
+    const std::string holder = other.Process() > 0 ? " (process " + std::to_string(other.Process()) + ")" : "";
+    EXPECT_EQ(problem, path + ".lock: another save" + holder + " held it for 0 ms");
     EXPECT_EQ(Visible(ReadBytes(path)), Visible("[Settings]\r\nRightMargin=70\r\nLeftMargin=5\r\n"));
+
+    const SaveLock mine(path + ".lock", std::chrono::milliseconds(0));
+    EXPECT_TRUE(mine.Busy());
+    EXPECT_EQ(mine.Problem(), problem);
 }
 
 TEST_F(IniFileTest, AMissingDirectoryIsNoLockProblem) {
@@ -502,25 +645,21 @@ TEST_F(IniFileTest, AMissingDirectoryIsNoLockProblem) {
 }
 
 TEST_F(IniFileTest, ConcurrentSavesOfDifferentKeysKeepEveryKey) {
-    // Each round, every thread saves its own key at once with the others;
+    // Each round, every save stores its own key at once with the others;
     // without the lock a save that read the file before another's rename
     // writes that key's old value back.
     const std::string path = Path("tidewick.ini");
     const std::vector<std::string> keys = {"LeftMargin", "RightMargin", "AddIndentsLast", "Spaces1Tab"};
     constexpr int kRounds = 25;
     for (int round = 1; round <= kRounds; ++round) {
-        std::promise<void> start;
-        const std::shared_future<void> go = start.get_future().share();
-        std::vector<std::future<bool>> saves;
+        std::vector<std::function<bool()>> saves;
         for (const std::string& key : keys) {
-            saves.push_back(std::async(std::launch::async, [&, key] {
-                go.wait();
+            saves.push_back([&, key] {
                 std::string problem;
                 return IniWriteString("Settings", key, std::to_string(round), path, &problem) && problem.empty();
-            }));
+            });
         }
-        start.set_value();
-        for (std::future<bool>& save : saves) EXPECT_TRUE(save.get()) << "round " << round;
+        for (const bool saved : AtOnce(saves)) EXPECT_TRUE(saved) << "round " << round;
         for (const std::string& key : keys) {
             ASSERT_EQ(IniReadString("Settings", key, "missing", path), std::to_string(round))
                 << key << " in round " << round << ": " << Visible(ReadBytes(path));
@@ -724,6 +863,40 @@ TEST(IniReadOnlyDirectory, AWritableFileIsWrittenInPlace) {
                   Visible(c.stored ? "[Settings]\r\nRightMargin=70\r\nLeftMargin=5\r\n" : before))
             << c.why << ": shorter content leaves no tail";
     }
+}
+
+// Root saving into a user's directory leaves the file, and a lock file it
+// makes there, to the user, whose own saves then go on as before.
+TEST(IniOwner, ASaveByRootKeepsTheFilesOwnerAndMode) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can save a file of another user";
+    constexpr uid_t kNobody = 65534;
+    const TempDir dir;
+    savePath = dir.File("tidewick.ini");
+    WriteBytes(savePath, "[Settings]\r\nLeftMargin=1\r\n");
+    ASSERT_EQ(chown(dir.Path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chown(savePath.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(savePath.c_str(), 0640), 0);
+
+    ASSERT_TRUE(IniWriteString("Settings", "LeftMargin", "4", savePath));
+    for (const std::string& name : {savePath, savePath + ".lock"}) {
+        struct stat now = {};
+        ASSERT_EQ(stat(name.c_str(), &now), 0) << name;
+        EXPECT_EQ(now.st_uid, kNobody) << name;
+        EXPECT_EQ(now.st_gid, kNobody) << name;
+    }
+    struct stat now = {};
+    stat(savePath.c_str(), &now);
+    EXPECT_EQ(now.st_mode & 07777, 0640u);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
+        _exit(SaveLeftMargin5());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "nobody's save, stored and locked: " << status;
+    EXPECT_EQ(IniReadString("Settings", "LeftMargin", "", savePath), "5");
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/test_files.h"
 
@@ -198,6 +199,21 @@ TEST_F(SettingsFileTest, OptionsSaveOrderLaysOutTheNewFile) {
     WriteIntSetting(kSettingsSection, "HangingIndent", 4, path);
     EXPECT_EQ(Visible(ReadBytes(path)),
               Visible("[Settings]\r\nAlignType=2\r\nHI=1\r\nRightMargin=72\r\nLeftMargin=0\r\nHangingIndent=4\r\n"));
+}
+
+// The options dialog's Save stores its five keys as one save: the same file
+// as five saves one after the other, new or over one that holds some.
+TEST_F(SettingsFileTest, SeveralKeysInOneSaveLayOutAsSavesOneAfterAnother) {
+    const std::vector<IntSetting> save = {
+        {"AlignType", 2}, {"HI", 1}, {"RightMargin", 72}, {"LeftMargin", 0}, {"HangingIndent", 4}};
+    const std::string_view befores[] = {"", "[Settings]\nhi = 1\nLeftMargin=9\n", "[Other]\r\nA=1\r\n"};
+    for (const std::string_view before : befores) {
+        const std::string together = before.empty() ? NewFile() : FileWith(before);
+        const std::string oneByOne = before.empty() ? NewFile() : FileWith(before);
+        EXPECT_EQ(WriteIntSettings(kSettingsSection, save, together), "");
+        for (const IntSetting& setting : save) WriteIntSetting(kSettingsSection, setting.Key, setting.Value, oneByOne);
+        EXPECT_EQ(Visible(ReadBytes(together)), Visible(ReadBytes(oneByOne))) << Visible(before);
+    }
 }
 
 TEST_F(SettingsFileTest, WriteReplacesTheValueAndKeepsTheRest) {
