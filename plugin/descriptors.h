@@ -3,6 +3,7 @@
 // the host hands the module paths.
 #pragma once
 
+#include "interface/extension.h"
 #include "plugin/driver.h"
 
 namespace tidewick {
@@ -36,5 +37,10 @@ private:
     int fd_;
     int error_ = 0;
 };
+
+// base as tidewick_translate_fd runs call with it: the rules and encoding
+// the call asks, the mail program's rules for a text that holds a CR, a
+// Unix text's LF read as CR LF under them, and a NUL no text.
+DriverContext DescriptorContext(const TextCall& call, DriverContext base);
 
 }  // namespace tidewick

@@ -30,6 +30,16 @@ std::int64_t DescriptorSource::RegularSize() const {
     return static_cast<std::int64_t>(info.st_size - at);
 }
 
+DriverContext DescriptorContext(const TextCall& call, DriverContext base) {
+    base.Rules = call.Rules == TextCallRules::Mail ? TextRules::Mail : TextRules::Unix;
+    base.Encoding = call.Encoding == UnixEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::Bytes;
+    base.MailRulesForCr = true;
+    base.LfTextAsCrLf = true;
+    base.KeepCrLf = call.KeepCrLf == 1;
+    base.NulIsNotText = true;
+    return base;
+}
+
 bool DescriptorTarget::Write(std::string_view bytes) {
     while (error_ == 0 && !bytes.empty()) {
         const std::size_t want =

@@ -92,13 +92,8 @@ std::int32_t TranslateFdEntry(TranslatorInfo* info, TextCall* call, ResultStatus
     if (info != nullptr) {
         try {
             ShowBusyCursor();
-            DriverContext context{SettingsFile(ConfigDir()), PlatformDialogs(), &PlatformCodePages(),
-                                  report.RulesApplied};
-            context.MailRulesForCr = true;
-            if (call->Encoding == UnixEncoding::Utf8) context.Encoding = TextEncoding::Utf8;
-            context.LfTextAsCrLf = true;
-            context.KeepCrLf = call->KeepCrLf == 1;
-            context.NulIsNotText = true;
+            const DriverContext context = DescriptorContext(
+                *call, DriverContext{SettingsFile(ConfigDir()), PlatformDialogs(), &PlatformCodePages()});
             DescriptorSource input(call->InputFd);
             DescriptorTarget output(call->OutputFd);
             DataFile record{};
@@ -110,6 +105,7 @@ std::int32_t TranslateFdEntry(TranslatorInfo* info, TextCall* call, ResultStatus
         } catch (const std::length_error&) {
             ReportFailure(status, kOutOfMemoryText, kOutOfMemoryCode);
         } catch (...) {
+            // ResultFailed, with what the report holds so far.
         }
     }
     call->RulesApplied = static_cast<std::int32_t>(report.RulesApplied == TextRules::Mail ? TextCallRules::Mail
