@@ -52,7 +52,9 @@ struct UnixTextOptions {
     // in: 1 when a text that holds a CR is to be translated as
     // ems_translate_file translates it (the mail program's rules and bytes,
     // its CR LF kept), so that a caller need not read the text first to
-    // choose; 0 for the Unix rules whatever the text holds
+    // choose; 0 for the Unix rules whatever the text holds. The Unix rules
+    // stream the text, so the choice is made on its first MiB: a CR only
+    // after it is an ordinary byte of its line under the Unix rules.
     std::int32_t MailRulesForCr;
     // out, once the input is read: 1 when its text (the bytes before any
     // NUL) holds a CR, else 0; and the offset of the NUL that ended it, -1

@@ -415,9 +415,11 @@ ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget&
     if (report.Facts.FirstNul >= 0 && context.NulIsNotText) return kResultNotText;
 
     std::optional<Operation> operation = OwnOperation(translatorId);
-    report.Notes = SettingsNotes(translatorId, context.SettingsPath);
+    // Only a caller that asks for a report hears of the settings.
+    const bool noted = reportTo != nullptr;
+    if (noted) report.Notes = SettingsNotes(translatorId, context.SettingsPath);
     const Margins stored = StoredMargins(context.SettingsPath);
-    if (ReadsStoredMargins(translatorId)) {
+    if (noted && ReadsStoredMargins(translatorId)) {
         if (const std::string reset = MarginsResetNote(stored); !reset.empty())
             report.Notes += context.SettingsPath + ": " + reset + "\n";
     }
@@ -431,7 +433,7 @@ ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget&
         context.Ui->RunOptions(dialog);
         if (dialog.ReformatChosen == 0) return ResultCancelled;
         const Margins chosen{dialog.LeftMargin, dialog.RightMargin, dialog.HangingIndent, dialog.HI == 1};
-        if (const std::string reset = MarginsResetNote(chosen); !reset.empty())
+        if (const std::string reset = MarginsResetNote(chosen); noted && !reset.empty())
             report.Notes += "the options dialog: " + reset + "\n";
         margins = CheckMargins(chosen);
         operation = ReflowFor(AlignTypeOf(dialog.AlignType));

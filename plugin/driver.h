@@ -174,7 +174,8 @@ struct TranslationReport {
 };
 
 // Runs translator translatorId from input to output, under context; as
-// TranslateFile below, which opens the files for it. Under the Unix rules
+// TranslateFile below, which opens the files for it. The settings notes are
+// gathered only for a caller that asks for a report. Under the Unix rules
 // the text is streamed (transforms/text_stream.h) once the dialogs are
 // answered; under the mail program's it is read whole first.
 ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget& output, DataFile* outputRecord,

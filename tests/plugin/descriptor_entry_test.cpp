@@ -272,6 +272,28 @@ TEST_F(DescriptorEntryTest, ANulMakesTheInputNoText) {
     close(null);
 }
 
+// The text rules choose on the first MiB: a CR after it is a byte of its
+// line, trimmed as white space, where the mail rules would keep CR LF.
+TEST_F(DescriptorEntryTest, ACrAfterTheFirstMiBIsAByteOfItsLine) {
+    std::string text;
+    while (text.size() <= (1u << 20)) text += "a line  \n";
+    TextCall call = Call(TextCallRules::Text);
+    std::string result;
+    ASSERT_EQ(Run(8, text + "last \r\n", call, result), ResultOk);
+    EXPECT_EQ(call.RulesApplied, 0);
+    EXPECT_EQ(call.HeldCr, 1) << "the CR is still reported";
+    const std::string_view unixEnd = "a line\na line\nlast\n";
+    ASSERT_GE(result.size(), unixEnd.size());
+    EXPECT_EQ(Visible(result.substr(result.size() - unixEnd.size())), Visible(unixEnd));
+
+    ASSERT_EQ(Run(8, "last \r\n" + text, call, result), ResultOk);
+    EXPECT_EQ(call.RulesApplied, 1) << "a CR in the first MiB: the mail rules";
+    // A lone LF ends no line there, so nothing is trimmed before it; the
+    // output step writes it as CR LF.
+    const std::string_view mailStart = "last\r\na line  \r\n";
+    EXPECT_EQ(Visible(result.substr(0, mailStart.size())), Visible(mailStart));
+}
+
 // A result that cannot be written is a failure with the system's reason,
 // whether the first write fails or a later one.
 TEST_F(DescriptorEntryTest, AFailingOutputIsReportedNeverSuccess) {
