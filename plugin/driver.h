@@ -1,5 +1,6 @@
-// One translation from input file to output file: the body of
-// ems_translate_file, and the steps it is made of.
+// One translation from an input to a result: the body of ems_translate_file
+// and of the native entries (files or descriptors), and the steps it is made
+// of.
 #pragma once
 
 #include <cstddef>
@@ -52,8 +53,6 @@ public:
     char* Room(std::size_t n);
     // The n bytes written at Room() now belong to the text.
     void Grow(std::size_t n) { size_ += n; }
-    // The text cut to its first n bytes.
-    void Cut(std::size_t n) { size_ = n < size_ ? n : size_; }
     // Empty, its buffer freed.
     void Clear();
 
