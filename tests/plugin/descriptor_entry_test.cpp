@@ -272,6 +272,25 @@ TEST_F(DescriptorEntryTest, ANulMakesTheInputNoText) {
     close(null);
 }
 
+// Null records fail without a crash, the call's out fields set all the same.
+TEST_F(DescriptorEntryTest, NullRecordsFail) {
+    TranslatorInfo info{};
+    info.Id = 8;
+    EXPECT_EQ(translateFd_(&info, nullptr, nullptr), ResultFailed);
+    TextCall call = Call(TextCallRules::Text);
+    call.FirstNul = 7;
+    call.Notes = reinterpret_cast<char*>(&call);
+    EXPECT_EQ(translateFd_(nullptr, &call, nullptr), ResultFailed);
+    EXPECT_EQ(call.FirstNul, -1);
+    EXPECT_EQ(call.Notes, nullptr);
+    info.Id = 15;
+    call.InputFd = open("/dev/null", O_RDONLY);
+    call.OutputFd = open("/dev/null", O_WRONLY);
+    EXPECT_EQ(translateFd_(&info, &call, nullptr), ResultFailed) << "no translator 15";
+    close(call.InputFd);
+    close(call.OutputFd);
+}
+
 // The text rules choose on the first MiB: a CR after it is a byte of its
 // line, trimmed as white space, where the mail rules would keep CR LF.
 TEST_F(DescriptorEntryTest, ACrAfterTheFirstMiBIsAByteOfItsLine) {
