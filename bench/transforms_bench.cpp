@@ -79,7 +79,7 @@ void Transform(benchmark::State& state, const Corpus* corpus, Operation op, Text
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void Translate(benchmark::State& state, const Corpus* corpus, Operation op, const std::string* output) {
+void TranslateFileRun(benchmark::State& state, const Corpus* corpus, Operation op, const std::string* output) {
     AnsweringDialogs dialogs;
     const DriverContext context{"", &dialogs, &Cp437Cp1252Conversion()};
     for (auto _ : state) {
@@ -94,7 +94,7 @@ void Translate(benchmark::State& state, const Corpus* corpus, Operation op, cons
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus->text.size()));
 }
 
-// The floor under Translate: the same input read whole and written unchanged.
+// The floor under TranslateFileRun: the same input read whole and written unchanged.
 void ReadAndWrite(benchmark::State& state, const Corpus* corpus, const std::string* output) {
     for (auto _ : state) {
         InputText input;
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
                 op == Operation::TabsToSpaces || op == Operation::SpacesToTabs || op == Operation::AnsiTextToOem)
                 benchmark::RegisterBenchmark(("Unix-UTF-8/" + name).c_str(), Transform, &c, op, TextRules::Unix,
                                              TextEncoding::Utf8);
-            benchmark::RegisterBenchmark(("Translate/" + name).c_str(), Translate, &c, op, &output);
+            benchmark::RegisterBenchmark(("Translate/" + name).c_str(), TranslateFileRun, &c, op, &output);
         }
         benchmark::RegisterBenchmark(("ReadAndWrite" + suffix).c_str(), ReadAndWrite, &c, &output);
     }

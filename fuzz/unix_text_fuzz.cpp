@@ -13,6 +13,7 @@
 #include "tests/reference/text_reference.h"
 #include "transforms/operations.h"
 #include "transforms/text.h"
+#include "transforms/text_stream.h"
 #include "transforms/unix_text.h"
 #include "transforms/utf8.h"
 
@@ -35,12 +36,19 @@ std::string Kept(std::string_view text) {
     return kept;
 }
 
-// What the shipped operation puts into a sink, held to the reference.
+// What the shipped operation puts into a sink, held to the reference, and
+// to itself streamed in pieces of a size the text's length picks.
 std::string Shipped(Operation operation, std::string_view text, const OperationValues& values) {
     StringSink out;
     RunOperation(TextRules::Unix, operation, text, values, out);
     FUZZ_CHECK(out.Text() == reference::UnixOperation(operation, text, values),
                "the shipped transform gives the reference's bytes");
+    StringSink streamed;
+    UnixTextStream stream(operation, values, streamed);
+    const std::size_t piece = 1 + text.size() * 7 % 13;
+    for (std::size_t at = 0; at < text.size(); at += piece) stream.Put(text.substr(at, piece));
+    stream.Finish();
+    FUZZ_CHECK(streamed.Text() == out.Text(), "streamed in pieces, the whole text's bytes");
     return out.Text();
 }
 

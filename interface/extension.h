@@ -52,13 +52,55 @@ struct UnixTextOptions {
     // in: 1 when a text that holds a CR is to be translated as
     // ems_translate_file translates it (the mail program's rules and bytes,
     // its CR LF kept), so that a caller need not read the text first to
-    // choose; 0 for the Unix rules whatever the text holds
+    // choose; 0 for the Unix rules whatever the text holds. The Unix rules
+    // stream the text, so the choice is made on its first MiB: a CR only
+    // after it is an ordinary byte of its line under the Unix rules.
     std::int32_t MailRulesForCr;
     // out, once the input is read: 1 when its text (the bytes before any
     // NUL) holds a CR, else 0; and the offset of the NUL that ended it, -1
     // when there was none
     std::int32_t HeldCr;
     std::int64_t FirstNul;
+};
+
+// What tidewick_translate_fd returns for an input that holds a NUL byte:
+// not a text (the exit status EX_DATAERR names the same thing).
+constexpr ResultCode kResultNotText = static_cast<ResultCode>(65);
+
+// Which rules a descriptor's text is translated under.
+enum class TextCallRules : std::int32_t {
+    // The Unix rules, streamed; a text whose first MiB holds a CR gets the
+    // mail program's rules instead, as MailRulesForCr chooses. A CR only
+    // later is an ordinary byte of its line.
+    Text = 0,
+    // The mail program's rules, the text read whole. A text without any CR
+    // has each LF read as CR LF, its result's line ends LF unless KeepCrLf;
+    // a text with a CR is translated as it is, CR LF kept.
+    Mail = 1,
+};
+
+// One translation from a descriptor to a descriptor, with the dialogs,
+// settings and results of tidewick_translate_unix_file.
+struct TextCall {
+    std::int32_t InputFd;     // in: read to its end or its first NUL; never closed
+    std::int32_t OutputFd;    // in: written as the result is made; never closed
+    TextCallRules Rules;      // in
+    UnixEncoding Encoding;    // in: how the Unix rules count columns
+    std::int32_t KeepCrLf;    // in: 1 keeps CR LF in the result of the mail rules on a text without CR
+    // out:
+    std::int32_t RulesApplied;  // 0 the Unix rules, 1 the mail program's (TextCallRules' values)
+    std::int32_t HeldCr;        // 1 when the text read holds a CR
+    std::int64_t FirstNul;      // the offset of the first NUL byte, -1 when none was read
+    std::int32_t NotValidUtf8;  // as UnixTextOptions::NotValidUtf8
+    std::int32_t InputError;    // errno when reading the input failed, else 0
+    // errno when writing the result failed (EPIPE, ENOSPC, EFBIG...), else
+    // 0. A pipe without a reader gives EPIPE only where SIGPIPE is ignored.
+    std::int32_t OutputError;
+    // Null, or lines each ending in LF for the host to show as warnings:
+    // margins the module reset for the run and why, a stored value that is
+    // not an integer and the number taken, a settings file it could not
+    // read. Freed with ems_free.
+    char* Notes;
 };
 
 // The console answers' entry point, as the host holds it.
@@ -73,6 +115,15 @@ using UnixTranslateFile = std::int32_t (*)(void*, TranslatorInfo*, DataFile*, vo
                                            UnixTextOptions*);
 constexpr char kUnixTranslateFileName[] = "tidewick_translate_unix_file";
 
+// The translation of translator info->Id from call->InputFd to
+// call->OutputFd: ResultOk, kResultNotText when the input holds a NUL
+// (nothing more is written; nothing at all when the NUL stands in the first
+// MiB), or ems_translate_file's codes, status as it fills it. Every out
+// field of call is set, whatever the result.
+//   TranslateFd(&info, &call, &status)
+using TranslateFdFunction = std::int32_t (*)(TranslatorInfo*, TextCall*, ResultStatus*);
+constexpr char kTranslateFdName[] = "tidewick_translate_fd";
+
 }  // namespace tidewick
 
 #ifndef _WIN32
@@ -83,6 +134,8 @@ EMS_EXPORT std::int32_t tidewick_translate_unix_file(void* host1, tidewick::Tran
                                                      tidewick::DataFile* input, void* host2,
                                                      tidewick::DataFile* output, tidewick::ResultStatus* status,
                                                      tidewick::UnixTextOptions* options);
+EMS_EXPORT std::int32_t tidewick_translate_fd(tidewick::TranslatorInfo* info, tidewick::TextCall* call,
+                                              tidewick::ResultStatus* status);
 
 }  // extern "C"
 #endif

@@ -1,17 +1,23 @@
 #include "plugin/driver.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "interface/catalogue.h"
 #include "interface/settings_keys.h"
 #include "plugin/input_file.h"
+#include "interface/extension.h"
+#include "settings/profile.h"
 #include "settings/settings.h"
 #include "transforms/operations.h"
+#include "transforms/text_stream.h"
 
 namespace tidewick {
 
@@ -24,15 +30,16 @@ Margins CheckMargins(Margins m) {
     return m;
 }
 
-Margins LoadFormatting(const std::string& settingsPath) {
+Margins StoredMargins(const std::string& settingsPath) {
     Margins m{};
     m.Left = ReadIntSetting(kSettingsSection, kLeftMarginKey, 0, settingsPath);
     m.Right = ReadIntSetting(kSettingsSection, kRightMarginKey, kDriverRightMargin, settingsPath);
     m.Hanging = ReadIntSetting(kSettingsSection, kHangingIndentKey, 0, settingsPath);
-    m = CheckMargins(m);
     m.HangOn = ReadIntSetting(kSettingsSection, kHangingOnKey, 0, settingsPath) == 1;
     return m;
 }
+
+Margins LoadFormatting(const std::string& settingsPath) { return CheckMargins(StoredMargins(settingsPath)); }
 
 char* InputText::Room(std::size_t n) {
     constexpr auto kMost = static_cast<std::size_t>(PTRDIFF_MAX);
@@ -53,77 +60,135 @@ void InputText::Clear() {
     capacity_ = 0;
 }
 
+InputStatus ReadInputText(TextSource& source, InputText& text, std::size_t limit, bool& ended, InputFacts& facts) {
+    ended = false;
+    try {
+        // A regular file is read with one allocation of its size (or of the
+        // limit); anything else, and a file that grew meanwhile, grows as
+        // it comes.
+        const std::int64_t left = source.RegularSize();
+        if (left > 0 && text.Size() < limit) {
+            if (static_cast<std::uint64_t>(left) > static_cast<std::uint64_t>(PTRDIFF_MAX))
+                throw std::length_error("input file");
+            text.Room(std::min(static_cast<std::size_t>(left), limit - text.Size()));
+        }
+        // Pieces that stay in the cache while they are searched: the buffer
+        // is never zeroed or scanned in a pass of its own. Bytes after a NUL
+        // take no part, so reading stops at one: an endless device of NULs
+        // ends at once.
+        constexpr std::size_t kPiece = std::size_t{1} << 20;
+        while (text.Size() < limit) {
+            const std::size_t want = std::min(kPiece, limit - text.Size());
+            char* at = text.Room(want);
+            const std::size_t got = source.Read(at, want);
+            if (got == 0) {
+                if (source.Error() != 0) {
+                    text.Clear();
+                    return InputStatus::ReadFailed;
+                }
+                ended = true;
+                break;
+            }
+            const void* nul = std::memchr(at, '\0', got);
+            const std::size_t kept = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - at) : got;
+            if (!facts.HeldCr) facts.HeldCr = std::memchr(at, '\r', kept) != nullptr;
+            text.Grow(kept);
+            if (nul != nullptr) {
+                facts.FirstNul = static_cast<std::int64_t>(text.Size());
+                ended = true;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        text.Clear();
+        return InputStatus::OutOfMemory;
+    } catch (const std::length_error&) {
+        text.Clear();
+        return InputStatus::OutOfMemory;
+    }
+    return InputStatus::Ok;
+}
+
+namespace {
+
+// An open file as a source: the file entry's input.
+class FileSource : public TextSource {
+public:
+    explicit FileSource(std::FILE* file) : file_(file) {}
+    ~FileSource() override { std::fclose(file_); }
+    std::size_t Read(char* to, std::size_t n) override {
+        const std::size_t got = std::fread(to, 1, n, file_);
+        if (got == 0 && std::ferror(file_)) error_ = errno != 0 ? errno : EIO;
+        return got;
+    }
+    int Error() const override { return error_; }
+    std::int64_t RegularSize() const override {
+        const std::int64_t size = RegularFileSize(file_);
+        const long at = std::ftell(file_);
+        return size >= 0 && at >= 0 && at <= size ? size - at : -1;
+    }
+
+private:
+    std::FILE* file_;
+    int error_ = 0;
+};
+
+// A named file as a target: created or emptied when opened, removed when
+// given up.
+class FileTarget : public ResultTarget {
+public:
+    explicit FileTarget(const char* name) : name_(name) {}
+    ~FileTarget() override {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    bool Open() override {
+        errno = 0;
+        file_ = std::fopen(name_, "wb");
+        if (file_ == nullptr) {
+            error_ = errno != 0 ? errno : EIO;
+            return false;
+        }
+        std::setvbuf(file_, nullptr, _IONBF, 0);  // the sink is the buffer
+        return true;
+    }
+    bool Write(std::string_view bytes) override {
+        if (error_ == 0 && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+            error_ = errno != 0 ? errno : EIO;
+        return error_ == 0;
+    }
+    bool Finish() override {
+        if (std::fflush(file_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+        if (std::fclose(file_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+        file_ = nullptr;
+        return error_ == 0;
+    }
+    void Abandon() override {
+        if (file_ == nullptr) return;
+        std::fclose(file_);
+        file_ = nullptr;
+        std::remove(name_);
+    }
+    int Error() const override { return error_; }
+
+private:
+    const char* name_;
+    std::FILE* file_ = nullptr;
+    int error_ = 0;
+};
+
+}  // namespace
+
 InputStatus ReadInputText(const char* fileName, InputText& text, InputFacts* facts) {
     text.Clear();
     if (facts != nullptr) *facts = InputFacts{};
-    // Searched for a CR until one is found, while the piece is in the cache.
-    bool lookForCr = facts != nullptr;
-    const auto notice = [&](const char* piece, std::size_t n) {
-        if (lookForCr && std::memchr(piece, '\r', n) != nullptr) lookForCr = false;
-    };
     std::FILE* file = OpenOrCreateForReading(fileName);
     if (file == nullptr) return InputStatus::OpenFailed;
-
-    InputStatus status = InputStatus::Ok;
-    try {
-        // A regular file is read with one allocation of its size; anything
-        // else, and a file that grew meanwhile, is read on to its end. Bytes
-        // after a NUL take no part, so reading stops at one: an endless
-        // device of NULs ends at once.
-        bool sawNul = false;
-        bool readOn = true;
-        const std::int64_t size = RegularFileSize(file);
-        if (size > 0) {
-            if (static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(PTRDIFF_MAX)) {
-                throw std::length_error("input file");
-            }
-            const auto whole = static_cast<std::size_t>(size);
-            text.Room(whole);
-            // Straight into the text, in pieces that stay in the cache while
-            // they are searched for a NUL: the buffer is never zeroed or
-            // scanned in a pass of its own.
-            constexpr std::size_t kPiece = std::size_t{1} << 20;
-            while (!sawNul && text.Size() < whole) {
-                const std::size_t want = std::min(kPiece, whole - text.Size());
-                char* at = text.Room(want);
-                const std::size_t got = std::fread(at, 1, want, file);
-                text.Grow(got);
-                notice(at, got);
-                sawNul = std::memchr(at, '\0', got) != nullptr;
-                if (got < want) break;
-            }
-            readOn = text.Size() == whole && !sawNul;
-        }
-        // Read aside, so that the end of a file read whole costs no larger
-        // buffer.
-        char chunk[16384];
-        std::size_t got;
-        while (readOn && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-            std::memcpy(text.Room(got), chunk, got);
-            text.Grow(got);
-            notice(chunk, got);
-            sawNul = std::memchr(chunk, '\0', got) != nullptr;
-            readOn = !sawNul;
-        }
-        // Searched again only when there is a NUL to find; a CR seen in a
-        // piece may stand after it.
-        if (sawNul) text.Cut(text.View().find('\0'));
-        if (facts != nullptr) {
-            facts->HeldCr = sawNul ? text.View().find('\r') != std::string_view::npos : !lookForCr;
-            facts->FirstNul = sawNul ? static_cast<std::int64_t>(text.Size()) : -1;
-        }
-        if (std::ferror(file)) status = InputStatus::ReadFailed;
-    } catch (const std::bad_alloc&) {
-        status = InputStatus::OutOfMemory;
-    } catch (const std::length_error&) {
-        status = InputStatus::OutOfMemory;
-    }
-    std::fclose(file);
-    if (status != InputStatus::Ok) {
-        text.Clear();
-        return status;
-    }
-    return InputStatus::Ok;
+    FileSource source(file);
+    InputFacts learned;
+    bool ended = false;
+    const InputStatus status = ReadInputText(source, text, SIZE_MAX, ended, learned);
+    if (facts != nullptr && status == InputStatus::Ok) *facts = learned;
+    return status;
 }
 
 std::optional<NumberPromptMode> PromptModeFor(Operation operation) {
@@ -135,23 +200,22 @@ std::optional<NumberPromptMode> PromptModeFor(Operation operation) {
 
 namespace {
 
-// The output step's buffer: each time it fills, its bytes go to the file in
-// one write, LF already CR LF.
+// The output step's buffer: each time it fills, its bytes go to the target
+// in one write, LF already CR LF where the sink writes CR LF.
 constexpr std::size_t kOutputBufferSize = 64 * 1024;
 
-class FileSink : public TextSink {
+class TargetSink : public TextSink {
 public:
-    explicit FileSink(bool lfAsCrLf) : TextSink(kOutputBufferSize, lfAsCrLf) {}
-    void Attach(std::FILE* file) { file_ = file; }
+    TargetSink(ResultTarget& target, bool lfAsCrLf) : TextSink(kOutputBufferSize, lfAsCrLf), target_(target) {}
     bool Failed() const { return failed_; }
 
 protected:
     void Drain(std::string_view bytes) override {
-        if (!failed_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+        if (!failed_ && !target_.Write(bytes)) failed_ = true;
     }
 
 private:
-    std::FILE* file_ = nullptr;
+    ResultTarget& target_;
     bool failed_ = false;
 };
 
@@ -165,30 +229,164 @@ std::optional<Operation> OwnOperation(std::int32_t translatorId) {
     return static_cast<Operation>(translatorId);
 }
 
-// Opens the output and streams the result of operation under rules into it.
-OutputStatus WriteOperationResult(const char* fileName, TextRules rules, Operation operation, std::string_view text,
-                                  const OperationValues& values) {
-    FileSink sink(rules == TextRules::Mail);  // allocated before the file is touched
-    std::FILE* file = std::fopen(fileName, "wb");
-    if (file == nullptr) return OutputStatus::OpenFailed;
-    std::setvbuf(file, nullptr, _IONBF, 0);  // the sink is the buffer
-    sink.Attach(file);
+// The reflows that take the stored margins for every run.
+bool ReadsStoredMargins(std::int32_t translatorId) {
+    return translatorId == static_cast<std::int32_t>(Operation::AlignLeft) ||
+           translatorId == static_cast<std::int32_t>(Operation::AlignRight) ||
+           translatorId == static_cast<std::int32_t>(Operation::AlignCenter);
+}
+
+// text with each LF made CR LF: a Unix text as the mail program's rules read it.
+void LfToCrLf(InputText& text) {
+    const std::string_view lf = text.View();
+    InputText crLf;
+    const auto count = static_cast<std::size_t>(std::count(lf.begin(), lf.end(), '\n'));
+    char* to = crLf.Room(lf.size() + count);
+    for (const char c : lf) {
+        if (c == '\n') *to++ = '\r';
+        *to++ = c;
+    }
+    crLf.Grow(lf.size() + count);
+    text = std::move(crLf);
+}
+
+// How a translation failed to read its input or write its result, in the
+// status and the report; the result code to return.
+ResultCode ReadFailure(InputStatus read, ResultStatus* status) {
+    if (read == InputStatus::OutOfMemory) {
+        ReportFailure(status, kOutOfMemoryText, kOutOfMemoryCode);
+        return ResultFailed;
+    }
+    ReportFailure(status, kFileIoErrorText, kFileIoErrorCode);
+    return ResultFileError;
+}
+
+// The result of operation under rules on the whole of text, into output.
+ResultCode WriteWholeResult(TextRules rules, bool lfAsCrLf, Operation operation, std::string_view text,
+                            const OperationValues& values, ResultTarget& output, ResultStatus* status,
+                            TranslationReport& report) {
+    TargetSink sink(output, lfAsCrLf);  // allocated before the target is touched
+    if (!output.Open()) {
+        report.OutputError = output.Error();
+        return ResultFailed;
+    }
     try {
         RunOperation(rules, operation, text, values, sink);
         sink.Flush();
     } catch (...) {
         // Memory ran out mid-way: no partial result stays behind.
-        std::fclose(file);
-        std::remove(fileName);
+        output.Abandon();
         throw;
     }
-    bool ok = !sink.Failed();
-    if (std::fflush(file) != 0) ok = false;
-    if (std::fclose(file) != 0) ok = false;
-    return ok ? OutputStatus::Ok : OutputStatus::WriteFailed;
+    const bool finished = output.Finish();
+    const bool ok = !sink.Failed() && finished;
+    if (!ok) {
+        report.OutputError = output.Error();
+        ReportFailure(status, kFileIoErrorText, kFileIoErrorCode);
+        return ResultFailed;
+    }
+    return ResultOk;
+}
+
+// The Unix rules' result of operation on text (the first piece) and the rest
+// of input, streamed into output: a piece is read, translated as far as it
+// is whole and written before the next is read, so a failed write ends the
+// reading too.
+ResultCode StreamUnixResult(Operation operation, InputText& text, bool ended, TextSource& input,
+                            const OperationValues& values, ResultTarget& output, ResultStatus* status,
+                            const DriverContext& context, TranslationReport& report) {
+    TargetSink sink(output, false);
+    const bool checkUtf8 = values.Encoding == TextEncoding::Utf8 && operation != Operation::OemTextToAnsi;
+    UnixTextStream stream(operation, values, sink, checkUtf8);
+    if (!output.Open()) {
+        report.OutputError = output.Error();
+        return ResultFailed;
+    }
+    const auto fail = [&](ResultCode code) {
+        output.Abandon();
+        return code;
+    };
+    try {
+        std::int64_t offset = static_cast<std::int64_t>(text.Size());
+        stream.Put(text.View());
+        text.Clear();
+        while (!ended && !sink.Failed()) {
+            char* at = stream.Room(kStreamPieceSize);
+            const std::size_t got = input.Read(at, kStreamPieceSize);
+            if (got == 0) {
+                if (input.Error() != 0) {
+                    report.InputError = input.Error();
+                    ReportFailure(status, kFileIoErrorText, kFileIoErrorCode);
+                    return fail(ResultFileError);
+                }
+                break;
+            }
+            const void* nul = std::memchr(at, '\0', got);
+            const std::size_t kept = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - at) : got;
+            if (!report.Facts.HeldCr) report.Facts.HeldCr = std::memchr(at, '\r', kept) != nullptr;
+            if (nul != nullptr) {
+                report.Facts.FirstNul = offset + static_cast<std::int64_t>(kept);
+                if (context.NulIsNotText) return fail(kResultNotText);
+                ended = true;
+            }
+            offset += static_cast<std::int64_t>(kept);
+            stream.Grow(kept);
+        }
+        if (!sink.Failed()) {
+            stream.Finish();
+            sink.Flush();
+        }
+    } catch (...) {
+        output.Abandon();
+        throw;
+    }
+    report.NotValidUtf8 = stream.NotValidUtf8();
+    const bool finished = output.Finish();
+    const bool ok = !sink.Failed() && finished;
+    if (!ok) {
+        report.OutputError = output.Error();
+        ReportFailure(status, kFileIoErrorText, kFileIoErrorCode);
+        return ResultFailed;
+    }
+    return ResultOk;
+}
+
+// "; the module uses ..." for margins that do not agree.
+std::string MarginsWarning(std::int32_t left, std::int32_t right, std::int32_t hanging) {
+    if (MarginsAgree(left, right, hanging)) return "";
+    const bool belowLeft = right <= left;
+    return "RightMargin " + std::to_string(right) + " is not greater than " +
+           (belowLeft ? "LeftMargin " + std::to_string(left) : "HangingIndent " + std::to_string(hanging)) +
+           "; the module uses LeftMargin 0, RightMargin " + std::to_string(kDriverRightMargin) +
+           " and HangingIndent 0 for this run";
 }
 
 }  // namespace
+
+std::string MarginsResetNote(const Margins& m) { return MarginsWarning(m.Left, m.Right, m.Hanging); }
+
+std::string SettingsNotes(std::int32_t translatorId, const std::string& path) {
+    const TranslatorRow* row = FindTranslator(translatorId);
+    const bool readsSettings =
+        row != nullptr && (row->Dialog != TranslatorDialog::None || ReadsStoredMargins(translatorId));
+    if (!readsSettings) return "";
+    if (const std::string reason = ProfileUnreadReason(path); !reason.empty())
+        return path + ": not read (" + reason + "); the module takes the default of every setting\n";
+    std::vector<const char*> keys;
+    if (ReadsStoredMargins(translatorId)) keys = {kLeftMarginKey, kRightMarginKey, kHangingIndentKey, kHangingOnKey};
+    if (translatorId == kReformatParagraph)
+        keys = {kAlignTypeKey, kHangingOnKey, kRightMarginKey, kLeftMarginKey, kHangingIndentKey};
+    // No stored value holds a line break, so this default marks a missing key.
+    constexpr char kMissing[] = "\n";
+    std::string notes;
+    for (const char* key : keys) {
+        const std::string text = ReadProfileValue(kSettingsSection, key, kMissing, path);
+        if (text == kMissing || SettingReadsAsInteger(text)) continue;
+        notes += path + ": " + key + "=" + text + " does not read as an integer; the module takes " +
+                 std::to_string(SettingTextToInt(text)) + "\n";
+    }
+    return notes;
+}
 
 void ReportFailure(ResultStatus* status, const char* text, std::int32_t code) {
     if (status == nullptr) return;
@@ -196,28 +394,36 @@ void ReportFailure(ResultStatus* status, const char* text, std::int32_t code) {
     status->ErrorCode = code;
 }
 
-ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const char* outputName,
-                         DataFile& output, ResultStatus* status, const DriverContext& context,
-                         TranslationReport* report) {
-    InputText input;
-    InputFacts facts;
-    const InputStatus read = ReadInputText(inputName, input, context.Rules == TextRules::Unix ? &facts : nullptr);
-    if (report != nullptr) report->Facts = facts;
-    switch (read) {
-        case InputStatus::OpenFailed:
-        case InputStatus::ReadFailed:
-            ReportFailure(status, kFileIoErrorText, kFileIoErrorCode);
-            return ResultFileError;
-        case InputStatus::OutOfMemory:
-            ReportFailure(status, kOutOfMemoryText, kOutOfMemoryCode);
-            return ResultFailed;
-        case InputStatus::Ok:
-            break;
-    }
+ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget& output, DataFile* outputRecord,
+                     ResultStatus* status, const DriverContext& context, TranslationReport* reportTo) {
+    TranslationReport ignored;
+    TranslationReport& report = reportTo != nullptr ? *reportTo : ignored;
+    report = TranslationReport{};
+    report.RulesApplied = context.Rules;
 
-    const std::string_view text = input.View();
+    // The mail program's rules read the whole text before anything else;
+    // the Unix rules read a first piece, enough to choose the rules by.
+    const bool unix = context.Rules == TextRules::Unix;
+    InputText text;
+    bool ended = false;
+    const InputStatus read =
+        ReadInputText(input, text, unix ? kFirstPieceSize : SIZE_MAX, ended, report.Facts);
+    if (read != InputStatus::Ok) {
+        report.InputError = input.Error();
+        return ReadFailure(read, status);
+    }
+    if (report.Facts.FirstNul >= 0 && context.NulIsNotText) return kResultNotText;
+
     std::optional<Operation> operation = OwnOperation(translatorId);
-    Margins margins = LoadFormatting(context.SettingsPath);
+    // Only a caller that asks for a report hears of the settings.
+    const bool noted = reportTo != nullptr;
+    if (noted) report.Notes = SettingsNotes(translatorId, context.SettingsPath);
+    const Margins stored = StoredMargins(context.SettingsPath);
+    if (noted && ReadsStoredMargins(translatorId)) {
+        if (const std::string reset = MarginsResetNote(stored); !reset.empty())
+            report.Notes += context.SettingsPath + ": " + reset + "\n";
+    }
+    Margins margins = CheckMargins(stored);
 
     if (translatorId == kReformatParagraph) {
         if (context.Ui == nullptr) return ResultFailed;
@@ -226,7 +432,10 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
         dialog.OnTheFly = 1;
         context.Ui->RunOptions(dialog);
         if (dialog.ReformatChosen == 0) return ResultCancelled;
-        margins = CheckMargins({dialog.LeftMargin, dialog.RightMargin, dialog.HangingIndent, dialog.HI == 1});
+        const Margins chosen{dialog.LeftMargin, dialog.RightMargin, dialog.HangingIndent, dialog.HI == 1};
+        if (const std::string reset = MarginsResetNote(chosen); noted && !reset.empty())
+            report.Notes += "the options dialog: " + reset + "\n";
+        margins = CheckMargins(chosen);
         operation = ReflowFor(AlignTypeOf(dialog.AlignType));
     }
     if (!operation) return ResultFailed;
@@ -244,25 +453,46 @@ ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const
 
     TextRules rules = context.Rules;
     TextEncoding encoding = context.Encoding;
-    if (rules == TextRules::Unix && context.MailRulesForCr && facts.HeldCr) {
+    if (rules == TextRules::Unix && context.MailRulesForCr && report.Facts.HeldCr) {
         rules = TextRules::Mail;
         encoding = TextEncoding::Bytes;
     }
-    // OEM to ANSI reads code page 437, not UTF-8: any byte is valid there.
-    if (rules == TextRules::Unix && encoding == TextEncoding::Utf8 && report != nullptr)
-        report->NotValidUtf8 = *operation != Operation::OemTextToAnsi && !IsValidUtf8(text);
+    report.RulesApplied = rules;
     const OperationValues values{margins, number, context.CodePages, encoding};
-    switch (WriteOperationResult(outputName, rules, *operation, text, values)) {
-        case OutputStatus::OpenFailed:
-            return ResultFailed;
-        case OutputStatus::WriteFailed:
-            ReportFailure(status, kFileIoErrorText, kFileIoErrorCode);
-            return ResultFailed;
-        case OutputStatus::Ok:
-            break;
+    ResultCode result = ResultOk;
+    if (rules == TextRules::Unix) {
+        result = StreamUnixResult(*operation, text, ended, input, values, output, status, context, report);
+    } else {
+        if (!ended) {
+            const InputStatus rest = ReadInputText(input, text, SIZE_MAX, ended, report.Facts);
+            if (rest != InputStatus::Ok) {
+                report.InputError = input.Error();
+                return ReadFailure(rest, status);
+            }
+            if (report.Facts.FirstNul >= 0 && context.NulIsNotText) return kResultNotText;
+        }
+        const bool lfText = context.LfTextAsCrLf && !report.Facts.HeldCr;
+        if (lfText) LfToCrLf(text);
+        result = WriteWholeResult(rules, !lfText || context.KeepCrLf, *operation, text.View(), values, output, status,
+                                  report);
     }
-    output.Mime = MakeMimeInfo(kTextMimeType, kTextMimeSubtype, kTextMimeVersion);
+    if (result != ResultOk) return result;
+    if (outputRecord != nullptr) outputRecord->Mime = MakeMimeInfo(kTextMimeType, kTextMimeSubtype, kTextMimeVersion);
     return ResultOk;
+}
+
+ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const char* outputName,
+                         DataFile& output, ResultStatus* status, const DriverContext& context,
+                         TranslationReport* report) {
+    std::FILE* file = OpenOrCreateForReading(inputName);
+    if (file == nullptr) {
+        if (report != nullptr) *report = TranslationReport{};
+        ReportFailure(status, kFileIoErrorText, kFileIoErrorCode);
+        return ResultFileError;
+    }
+    FileSource source(file);
+    FileTarget target(outputName);
+    return Translate(translatorId, source, target, &output, status, context, report);
 }
 
 }  // namespace tidewick

@@ -1,5 +1,6 @@
-// One translation from input file to output file: the body of
-// ems_translate_file, and the steps it is made of.
+// One translation from an input to a result: the body of ems_translate_file
+// and of the native entries (files or descriptors), and the steps it is made
+// of.
 #pragma once
 
 #include <cstddef>
@@ -30,8 +31,11 @@ namespace tidewick {
 //   CheckMargins({-5, 60, 0, true}) == {-5, 60, 0, true}
 Margins CheckMargins(Margins m);
 
-// LeftMargin, RightMargin and HangingIndent (defaults 0, 78, 0), checked,
-// then HI (default 0), read in that order from the settings file at path.
+// LeftMargin, RightMargin and HangingIndent (defaults 0, 78, 0), then HI
+// (default 0), read in that order from the settings file at path, as stored.
+Margins StoredMargins(const std::string& settingsPath);
+
+// StoredMargins, checked.
 Margins LoadFormatting(const std::string& settingsPath);
 
 enum class InputStatus { Ok, OpenFailed, ReadFailed, OutOfMemory };
@@ -49,8 +53,6 @@ public:
     char* Room(std::size_t n);
     // The n bytes written at Room() now belong to the text.
     void Grow(std::size_t n) { size_ += n; }
-    // The text cut to its first n bytes.
-    void Cut(std::size_t n) { size_ = n < size_ ? n : size_; }
     // Empty, its buffer freed.
     void Clear();
 
@@ -66,16 +68,56 @@ struct InputFacts {
     std::int64_t FirstNul = -1;  // where the NUL that ended the text stood; -1: none
 };
 
-// The bytes of the file before its first NUL. A missing file is created
-// empty, as the host expects; an existing one is never changed. A pipe, a
-// FIFO or a device is read to its end (or to its first NUL). A directory is
-// OpenFailed; an error while reading is ReadFailed; a size beyond what
-// memory holds is OutOfMemory. text is empty unless the result is Ok. facts,
-// when given, are learned on the way, each piece searched while it is fresh.
+// Where a translation's input comes from: an open file or a descriptor.
+class TextSource {
+public:
+    virtual ~TextSource() = default;
+    // Up to n bytes (n > 0) into to: how many; 0 at the end or on a failure,
+    // which Error() tells apart.
+    virtual std::size_t Read(char* to, std::size_t n) = 0;
+    // The errno of a failed read (EIO when the reason is unknown); 0 while
+    // none has failed.
+    virtual int Error() const = 0;
+    // The bytes left to read of a regular file, which are then read with
+    // one allocation; -1 for anything else.
+    virtual std::int64_t RegularSize() const { return -1; }
+};
+
+// Where a translation's result goes: a named file, or a descriptor.
+class ResultTarget {
+public:
+    virtual ~ResultTarget() = default;
+    // Made ready once the translation is sure to run, before the first byte:
+    // a named file is created or emptied only then. False when it cannot be
+    // (Error() tells why).
+    virtual bool Open() = 0;
+    // bytes after those before; false once a write has failed.
+    virtual bool Write(std::string_view bytes) = 0;
+    // Everything written handed on and the target closed; false when that
+    // or a write failed.
+    virtual bool Finish() = 0;
+    // The result is given up half-made: a named file is removed; a
+    // descriptor keeps what it got.
+    virtual void Abandon() = 0;
+    // The errno of a failed open or write; 0 while none has failed.
+    virtual int Error() const = 0;
+};
+
+// The bytes of the source before its first NUL, read on until text holds at
+// least limit bytes, the source ends (ended) or a NUL is met (ended; the
+// text is cut there). A regular file read whole takes one allocation of its
+// size. facts are learned on the way, each piece searched while it is fresh;
+// offsets count from the source's start, the bytes already in text included.
+// A read error is ReadFailed, a size beyond what memory holds OutOfMemory.
+//   "a\r\nb\0c" -> text "a\r\nb", ended, facts {true, 4}
+InputStatus ReadInputText(TextSource& source, InputText& text, std::size_t limit, bool& ended, InputFacts& facts);
+
+// ReadInputText to the end, on the file of that name. A missing file is
+// created empty, as the host expects; an existing one is never changed. A
+// pipe, a FIFO or a device is read to its end (or to its first NUL). A
+// directory is OpenFailed.
 //   "a\r\nb\0c" -> text "a\r\nb", facts {true, 4}
 InputStatus ReadInputText(const char* fileName, InputText& text, InputFacts* facts = nullptr);
-
-enum class OutputStatus { Ok, OpenFailed, WriteFailed };
 
 // The prompt that operation asks its number with, if any.
 std::optional<NumberPromptMode> PromptModeFor(Operation operation);
@@ -91,8 +133,25 @@ struct DriverContext {
     TextEncoding Encoding = TextEncoding::Bytes;
     // With the Unix rules: a text that holds a CR is translated under the
     // mail program's rules and bytes instead, as ems_translate_file would.
+    // The Unix rules stream their text, so this is decided on its first
+    // kFirstPieceSize bytes: a CR only after them is an ordinary byte of
+    // its line.
     bool MailRulesForCr = false;
+    // With the mail program's rules, on a text without any CR: each LF is
+    // read as CR LF, and the result's line ends come back as LF unless
+    // KeepCrLf. A text with a CR is translated as it is, CR LF kept.
+    bool LfTextAsCrLf = false;
+    bool KeepCrLf = false;
+    // A NUL in the input makes it no text (kResultNotText): nothing more is
+    // written, and nothing at all when it stands in the first piece.
+    // Otherwise the text before it is translated.
+    bool NulIsNotText = false;
 };
+
+// How much of a text the Unix rules read before choosing the rules, and
+// how much they read at a time after that.
+constexpr std::size_t kFirstPieceSize = std::size_t{1} << 20;
+constexpr std::size_t kStreamPieceSize = std::size_t{256} << 10;
 
 // What a translation found on the way, for a caller that asks.
 struct TranslationReport {
@@ -103,7 +162,23 @@ struct TranslationReport {
     // What reading the input found, once it is read; looked for only under
     // the Unix rules.
     InputFacts Facts;
+    // The rules the text was translated under, once chosen.
+    TextRules RulesApplied = TextRules::Mail;
+    // errno of a failed read of the input or write of the result; 0 for none.
+    int InputError = 0;
+    int OutputError = 0;
+    // What the module decided about the settings, for the host to show:
+    // lines, each ending in LF (SettingsNotes, MarginsResetNote).
+    std::string Notes;
 };
+
+// Runs translator translatorId from input to output, under context; as
+// TranslateFile below, which opens the files for it. The settings notes are
+// gathered only for a caller that asks for a report. Under the Unix rules
+// the text is streamed (transforms/text_stream.h) once the dialogs are
+// answered; under the mail program's it is read whole first.
+ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget& output, DataFile* outputRecord,
+                     ResultStatus* status, const DriverContext& context, TranslationReport* report = nullptr);
 
 // Runs translator translatorId from inputName to outputName. On success
 // output.Mime gets a new "text"/"plain" record; status, when given, is
@@ -114,6 +189,18 @@ struct TranslationReport {
 ResultCode TranslateFile(std::int32_t translatorId, const char* inputName, const char* outputName,
                          DataFile& output, ResultStatus* status, const DriverContext& context,
                          TranslationReport* report = nullptr);
+
+// What the module does with margins that contradict each other, in the
+// words of a warning; empty when they agree.
+//   {80, 78, 0} -> "RightMargin 78 is not greater than LeftMargin 80; the module uses LeftMargin 0, RightMargin 78 and HangingIndent 0 for this run"
+std::string MarginsResetNote(const Margins& m);
+
+// The notes on the settings file at path that translator id reads, a line
+// each ending in LF: that the file is not read, or each key it reads whose
+// value is not an integer and the number taken, and for the reflows that
+// read the stored margins, a reset of contradicting margins.
+//   "/c/tidewick.ini: LeftMargin=5x does not read as an integer; the module takes 5\n"
+std::string SettingsNotes(std::int32_t translatorId, const std::string& path);
 
 // Writes a reported failure into status when the host gave one.
 void ReportFailure(ResultStatus* status, const char* text, std::int32_t code);

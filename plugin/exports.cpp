@@ -17,6 +17,7 @@
 #include "plugin/records.h"
 #include "settings/settings.h"
 #ifndef _WIN32
+#include "plugin/descriptors.h"
 #include "ui/dialogs_posix.h"
 #endif
 
@@ -79,6 +80,45 @@ std::int32_t TranslateFileEntry(TranslatorInfo* info, DataFile* input, DataFile*
         return ResultFailed;
     }
 }
+
+#ifndef _WIN32
+// tidewick_translate_fd's body: the call's out fields set whatever happens,
+// its notes copied to the host's heap.
+std::int32_t TranslateFdEntry(TranslatorInfo* info, TextCall* call, ResultStatus* status) {
+    if (call == nullptr) return ResultFailed;
+    TranslationReport report;
+    report.RulesApplied = call->Rules == TextCallRules::Mail ? TextRules::Mail : TextRules::Unix;
+    std::int32_t result = ResultFailed;
+    if (info != nullptr) {
+        try {
+            ShowBusyCursor();
+            const DriverContext context = DescriptorContext(
+                *call, DriverContext{SettingsFile(ConfigDir()), PlatformDialogs(), &PlatformCodePages()});
+            DescriptorSource input(call->InputFd);
+            DescriptorTarget output(call->OutputFd);
+            DataFile record{};
+            result = Translate(info->Id, input, output, &record, status, context, &report);
+            FreeMimeInfo(record.Mime);
+            if (result == ResultOk) ShowArrowCursor();
+        } catch (const std::bad_alloc&) {
+            ReportFailure(status, kOutOfMemoryText, kOutOfMemoryCode);
+        } catch (const std::length_error&) {
+            ReportFailure(status, kOutOfMemoryText, kOutOfMemoryCode);
+        } catch (...) {
+            // ResultFailed, with what the report holds so far.
+        }
+    }
+    call->RulesApplied = static_cast<std::int32_t>(report.RulesApplied == TextRules::Mail ? TextCallRules::Mail
+                                                                                          : TextCallRules::Text);
+    call->HeldCr = report.Facts.HeldCr ? 1 : 0;
+    call->FirstNul = report.Facts.FirstNul;
+    call->NotValidUtf8 = report.NotValidUtf8 ? 1 : 0;
+    call->InputError = report.InputError;
+    call->OutputError = report.OutputError;
+    call->Notes = report.Notes.empty() ? nullptr : HeapCopy(report.Notes.c_str());
+    return result;
+}
+#endif
 
 }  // namespace
 }  // namespace tidewick
@@ -162,6 +202,10 @@ std::int32_t tidewick_translate_unix_file(void*, TranslatorInfo* info, DataFile*
     return TranslateFileEntry(info, input, output, status, TextRules::Unix, options);
 }
 
+std::int32_t tidewick_translate_fd(TranslatorInfo* info, TextCall* call, ResultStatus* status) {
+    return TranslateFdEntry(info, call, status);
+}
+
 void tidewick_console_answer(const ConsoleAnswer* answers, std::int32_t count) {
     try {
         AnswerConsoleForms(answers, count);
@@ -187,4 +231,5 @@ static_assert(std::is_same_v<decltype(&ems_free), EmsFree>);
 #ifndef _WIN32
 static_assert(std::is_same_v<decltype(&tidewick_translate_unix_file), UnixTranslateFile>);
 static_assert(std::is_same_v<decltype(&tidewick_console_answer), ConsoleAnswerFunction>);
+static_assert(std::is_same_v<decltype(&tidewick_translate_fd), TranslateFdFunction>);
 #endif

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "settings/ini_file.h"
@@ -41,6 +42,20 @@ std::int32_t SettingTextToInt(std::string_view text) {
     }
     if (negative) value = 0u - value;
     return FromTwosComplement(value);
+}
+
+bool SettingReadsAsInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t digits = i;
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && i - digits < 10; ++i) value = value * 10 + (text[i] - '0');
+    if (i == digits || (i < text.size() && text[i] >= '0' && text[i] <= '9')) return false;
+    if (negative) value = -value;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    return i == text.size() && value >= INT32_MIN && value <= INT32_MAX;
 }
 
 std::int32_t ReadIntSetting(std::string_view section, std::string_view key, std::int32_t def,

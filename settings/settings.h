@@ -33,6 +33,13 @@ std::string SettingsFile(std::string_view configDir);
 //   SettingTextToInt("2147483648") == INT32_MIN
 std::int32_t SettingTextToInt(std::string_view text);
 
+// Whether a stored value reads as the integer it shows: blanks, an optional
+// sign, one to ten digits, blanks, and a value within 32 bits. Any other
+// value reads as SettingTextToInt makes of it, which a caller may point out.
+//   SettingReadsAsInteger(" -12 ") == true    SettingReadsAsInteger("12abc") == false
+//   SettingReadsAsInteger("") == false         SettingReadsAsInteger("2147483648") == false
+bool SettingReadsAsInteger(std::string_view text);
+
 // The integer stored under key in section of the INI file at path. At most
 // 254 bytes of the stored text are taken. A missing file, section or key gives
 // def; a key present with an empty value gives 0, whatever def is. A value

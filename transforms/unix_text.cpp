@@ -260,13 +260,16 @@ void UnixInsertBullets(std::string_view text, TextEncoding encoding, TextSink& o
     });
 }
 
-void UnixNumberLines(std::string_view text, std::int32_t start, TextSink& out) {
+std::int64_t UnixNumberLines(std::string_view text, std::int64_t start, TextSink& out) {
     std::int64_t number = start;
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
         PutDecimal(number++, out);
         out.PutPlain(". ");
         PutLine(line, lineEnd, out);
     });
+    return number;
 }
+
+bool SeparatesParagraphs(std::string_view line) { return SplitQuote(line).Content.empty(); }
 
 }  // namespace tidewick

@@ -106,7 +106,16 @@ inline constexpr std::string_view Utf8BulletPrefix = "\xE2\x80\xA2   ";
 // Every line, an empty one included, after its number (start, start + 1,
 // ...) and ". ", as nl -ba -w1 -s'. ' -v start writes it (no section
 // delimiters).
-//   "a\n\nb\n" at 9 -> "9. a\n10. \n11. b\n"    "a\nb" at 1 -> "1. a\n2. b"
-void UnixNumberLines(std::string_view text, std::int32_t start, TextSink& out);
+// Gives the number the next line would take, so that a text given in pieces
+// numbers on.
+//   "a\n\nb\n" at 9 -> "9. a\n10. \n11. b\n", gives 12    "a\nb" at 1 -> "1. a\n2. b"
+std::int64_t UnixNumberLines(std::string_view text, std::int64_t start, TextSink& out);
+
+// Whether line (without its LF) separates paragraphs and comes out alone
+// under the reflows: white space only, or quote marks without text. A
+// reflow of a text cut after such a line gives the same as of the whole,
+// unless a signature came before it.
+//   "" -> true    " \t" -> true    "> >" -> true    "> a" -> false    "-- " -> false
+bool SeparatesParagraphs(std::string_view line);
 
 }  // namespace tidewick

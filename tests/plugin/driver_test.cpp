@@ -1,6 +1,8 @@
 // The translate-file driver, with files on disk and scripted dialogs.
 #include "plugin/driver.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -557,6 +559,79 @@ TEST_F(TranslateFileTest, AMissingInputIsCreatedAndTranslatedAsEmpty) {
     ASSERT_EQ(Translate(8), ResultOk);
     EXPECT_TRUE(Exists(input));
     EXPECT_EQ(Visible(ReadBytes(output)), "\\r\\n");
+}
+
+// A source that gives text in pieces of at most piece bytes, then fails
+// with error (0: ends).
+class PieceSource : public TextSource {
+public:
+    PieceSource(std::string text, std::size_t piece, int error) : text_(std::move(text)), piece_(piece), error_(error) {}
+    std::size_t Read(char* to, std::size_t n) override {
+        const std::size_t got = std::min({n, piece_, text_.size() - at_});
+        if (got == 0) failed_ = error_;
+        text_.copy(to, got, at_);
+        at_ += got;
+        return got;
+    }
+    int Error() const override { return failed_; }
+
+private:
+    std::string text_;
+    std::size_t piece_, at_ = 0;
+    int error_, failed_ = 0;
+};
+
+// A target that keeps what it is given, and whether it was given up.
+class KeptTarget : public ResultTarget {
+public:
+    bool Open() override { return opened = true; }
+    bool Write(std::string_view bytes) override {
+        kept += bytes;
+        return true;
+    }
+    bool Finish() override { return finished = true; }
+    void Abandon() override { abandoned = true; }
+    int Error() const override { return 0; }
+    std::string kept;
+    bool opened = false, finished = false, abandoned = false;
+};
+
+// A source that fails after its first MiB: under the Unix rules the result
+// has begun and is given up; under the mail program's nothing is opened.
+TEST(Translate, AReadThatFailsMidwayGivesTheResultUp) {
+    std::string text;
+    while (text.size() < (3u << 20)) text += "a line \n";
+    for (const TextRules rules : {TextRules::Unix, TextRules::Mail}) {
+        PieceSource source(text, 100000, EIO);
+        KeptTarget target;
+        const DriverContext context{"", nullptr, &Cp437Cp1252Conversion(), rules};
+        TranslationReport report;
+        ResultStatus status{};
+        EXPECT_EQ(Translate(8, source, target, nullptr, &status, context, &report), ResultFileError);
+        EXPECT_EQ(report.InputError, EIO);
+        EXPECT_STREQ(status.ErrorText, "File I/O Error");
+        ModuleFree(status.ErrorText);
+        EXPECT_EQ(target.opened, rules == TextRules::Unix);
+        EXPECT_EQ(target.abandoned, rules == TextRules::Unix);
+        EXPECT_FALSE(target.finished);
+    }
+}
+
+// Pieces of any size give the whole text's result, and it is whole.
+TEST(Translate, TheUnixRulesStreamTheTextAsTheyReadIt) {
+    std::string text;
+    while (text.size() < (3u << 20)) text += "one two  \n\n> three\n";
+    const DriverContext context{"", nullptr, &Cp437Cp1252Conversion(), TextRules::Unix};
+    std::string expected;
+    for (const std::size_t piece : {std::size_t{7}, std::size_t{65536}, text.size()}) {
+        PieceSource source(text, piece, 0);
+        KeptTarget target;
+        ASSERT_EQ(Translate(5, source, target, nullptr, nullptr, context), ResultOk) << piece;
+        EXPECT_TRUE(target.finished);
+        if (expected.empty()) expected = target.kept;
+        EXPECT_EQ(target.kept, expected) << "pieces of " << piece;
+    }
+    EXPECT_EQ(expected.substr(0, 22), "one two\n\n> three\none t");
 }
 
 }  // namespace

@@ -77,6 +77,39 @@ TEST(SettingTextToInt, ConvertsAsCsAtoiWithWraparound) {
 }
 
 // ---------------------------------------------------------------------------
+// SettingReadsAsInteger
+
+struct IntegerCase {
+    const char* why;
+    std::string text;
+    bool integer;
+};
+
+const IntegerCase kIntegerCases[] = {
+    {"digits", "12", true},
+    {"blanks around, a sign", " \t-12 ", true},
+    {"a plus sign", "+7", true},
+    {"the smallest int", "-2147483648", true},
+    {"the largest int", "2147483647", true},
+    {"ten digits with leading zeros", "0000000042", true},
+    {"empty", "", false},
+    {"a sign alone", "-", false},
+    {"letters after the digits", "12abc", false},
+    {"a blank inside", "12 34", false},
+    {"beyond 32 bits", "2147483648", false},
+    {"below 32 bits", "-2147483649", false},
+    {"eleven digits", "00000000042", false},
+    {"a CR is no blank here", "12\r", false},
+    {"a decimal point", "3.9", false},
+};
+
+TEST(SettingReadsAsInteger, AcceptsOnlyTheIntegerTheTextShows) {
+    for (const IntegerCase& c : kIntegerCases) {
+        EXPECT_EQ(SettingReadsAsInteger(c.text), c.integer) << c.why << ": text \"" << Visible(c.text) << "\"";
+    }
+}
+
+// ---------------------------------------------------------------------------
 // SettingsFile
 
 struct PathCase {

@@ -1,0 +1,127 @@
+#include "transforms/text_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "transforms/unix_text.h"
+#include "transforms/utf8.h"
+
+namespace tidewick {
+namespace {
+
+bool IsReflow(Operation operation) {
+    switch (operation) {
+        case Operation::AlignLeft:
+        case Operation::AlignRight:
+        case Operation::AlignCenter:
+        case Operation::FillParagraph:
+            return true;
+        case Operation::TabsToSpaces:
+        case Operation::SpacesToTabs:
+        case Operation::TrimTrailingSpaces:
+        case Operation::OemTextToAnsi:
+        case Operation::AnsiTextToOem:
+        case Operation::AddIndents:
+        case Operation::RemoveIndents:
+        case Operation::InsertBullets:
+        case Operation::NumberLines:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+UnixTextStream::UnixTextStream(Operation operation, const OperationValues& values, TextSink& out, bool checkUtf8)
+    : operation_(operation),
+      values_(values),
+      out_(out),
+      checkUtf8_(checkUtf8),
+      reflow_(IsReflow(operation)),
+      nextNumber_(values.Number) {}
+
+char* UnixTextStream::Room(std::size_t n) {
+    if (n <= capacity_ - size_) return data_.get() + size_;
+    // What is translated goes first; the open part moves to the front.
+    if (start_ > 0) {
+        std::memmove(data_.get(), data_.get() + start_, size_ - start_);
+        size_ -= start_;
+        scanned_ -= start_;
+        start_ = 0;
+        if (n <= capacity_ - size_) return data_.get() + size_;
+    }
+    constexpr auto kMost = static_cast<std::size_t>(PTRDIFF_MAX);
+    if (n > kMost - size_) throw std::length_error("text stream");
+    const std::size_t capacity = std::max(size_ + n, capacity_ < kMost / 2 ? 2 * capacity_ : kMost);
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+    return data_.get() + size_;
+}
+
+void UnixTextStream::Grow(std::size_t n) {
+    const std::size_t from = size_;
+    size_ += n;
+    if (inSignature_) {
+        Translate(size_);
+        return;
+    }
+    if (reflow_) {
+        Translate(ReflowCut());
+        return;
+    }
+    // The last LF is near the end of a piece of lines: searched from there.
+    const std::size_t lf = std::string_view(data_.get() + from, n).rfind('\n');
+    if (lf != std::string_view::npos) Translate(from + lf + 1);
+}
+
+void UnixTextStream::Put(std::string_view piece) {
+    if (piece.empty()) return;
+    std::memcpy(Room(piece.size()), piece.data(), piece.size());
+    Grow(piece.size());
+}
+
+void UnixTextStream::Finish() { Translate(size_); }
+
+std::size_t UnixTextStream::ReflowCut() {
+    const char* data = data_.get();
+    std::size_t cut = start_;
+    while (scanned_ < size_) {
+        const void* lf = std::memchr(data + scanned_, '\n', size_ - scanned_);
+        if (lf == nullptr) break;
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+        const std::string_view line(data + scanned_, end - scanned_);
+        if (line == kSignatureLine) {
+            // Everything before the signature ends a paragraph there, as the
+            // whole text's reflow ends it; the rest passes as it is.
+            Translate(scanned_);
+            inSignature_ = true;
+            return size_;
+        }
+        scanned_ = end + 1;
+        if (SeparatesParagraphs(line)) cut = scanned_;
+    }
+    return cut;
+}
+
+void UnixTextStream::Translate(std::size_t end) {
+    if (end <= start_) return;
+    const std::string_view part(data_.get() + start_, end - start_);
+    // A part ends after an LF or at the text's end, never inside a character.
+    if (checkUtf8_ && !notValidUtf8_) notValidUtf8_ = !IsValidUtf8(part);
+    if (inSignature_) {
+        out_.Put(part);
+    } else if (operation_ == Operation::NumberLines) {
+        nextNumber_ = UnixNumberLines(part, nextNumber_, out_);
+    } else {
+        RunOperation(TextRules::Unix, operation_, part, values_, out_);
+    }
+    start_ = end;
+    scanned_ = std::max(scanned_, start_);
+    if (start_ == size_) start_ = scanned_ = size_ = 0;
+}
+
+}  // namespace tidewick

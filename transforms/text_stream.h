@@ -1,0 +1,74 @@
+// An operation under the Unix rules on a text that arrives in pieces, so that
+// a text of any size is translated in bounded memory. Each part of the text
+// is translated as soon as it is whole for the operation, and only the part
+// still open is held:
+//  - the line-by-line translators and the code pages, up to the last LF
+//    (Number Lines numbers on from one part to the next);
+//  - the reflows, up to the last line that separates paragraphs
+//    (SeparatesParagraphs); from a signature line ("-- ") on, every byte
+//    passes as it comes.
+// So memory holds a piece, plus the longest line, or for the reflows the
+// longest paragraph. The result equals RunOperation's on the whole text,
+// byte for byte, wherever the pieces are cut.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "interface/operation.h"
+#include "transforms/operations.h"
+#include "transforms/text_sink.h"
+
+namespace tidewick {
+
+class UnixTextStream {
+public:
+    // The operation and its values as RunOperation(TextRules::Unix, ...)
+    // takes them; out receives the result. With checkUtf8, the text is
+    // checked to be well-formed UTF-8 as each part is translated.
+    UnixTextStream(Operation operation, const OperationValues& values, TextSink& out, bool checkUtf8 = false);
+    UnixTextStream(const UnixTextStream&) = delete;
+    UnixTextStream& operator=(const UnixTextStream&) = delete;
+
+    // Where at least n more bytes of the text may be written. Throws
+    // std::bad_alloc, or std::length_error beyond what can be allocated.
+    char* Room(std::size_t n);
+    // The n bytes written at Room() follow the text so far; what is now
+    // whole is translated.
+    void Grow(std::size_t n);
+    // piece follows the text so far (Room, a copy and Grow).
+    void Put(std::string_view piece);
+    // The text has ended: the rest is translated. Nothing may follow.
+    void Finish();
+
+    // With checkUtf8: whether a part translated so far is not well-formed
+    // UTF-8 (after Finish, the whole text); false otherwise.
+    bool NotValidUtf8() const { return notValidUtf8_; }
+
+private:
+    // Translates the held text from start_ up to end.
+    void Translate(std::size_t end);
+    // Where the held text may be cut for the reflows, scanning the lines
+    // not scanned yet; at a signature line, everything before it is
+    // translated and the stream passes bytes from there on.
+    std::size_t ReflowCut();
+
+    Operation operation_;
+    OperationValues values_;
+    TextSink& out_;
+    bool checkUtf8_;
+    bool reflow_;
+    bool notValidUtf8_ = false;
+    bool inSignature_ = false;
+    std::int64_t nextNumber_;  // Number Lines: the number of the next line
+
+    std::unique_ptr<char[]> data_;
+    std::size_t capacity_ = 0;
+    std::size_t start_ = 0;    // the held text before it is translated
+    std::size_t scanned_ = 0;  // the reflows: where the first line not yet scanned starts
+    std::size_t size_ = 0;
+};
+
+}  // namespace tidewick
