@@ -261,6 +261,19 @@ ResultCode ReadFailure(InputStatus read, ResultStatus* status) {
     return ResultFileError;
 }
 
+// Closes output once the whole result is in it: success only when every
+// byte reached it, else "File I/O Error" with the system's reason reported.
+ResultCode FinishResult(const TargetSink& sink, ResultTarget& output, ResultStatus* status,
+                        TranslationReport& report) {
+    const bool finished = output.Finish();
+    if (sink.Failed() || !finished) {
+        report.OutputError = output.Error();
+        ReportFailure(status, kFileIoErrorText, kFileIoErrorCode);
+        return ResultFailed;
+    }
+    return ResultOk;
+}
+
 // The result of operation under rules on the whole of text, into output.
 ResultCode WriteWholeResult(TextRules rules, bool lfAsCrLf, Operation operation, std::string_view text,
                             const OperationValues& values, ResultTarget& output, ResultStatus* status,
@@ -278,14 +291,7 @@ ResultCode WriteWholeResult(TextRules rules, bool lfAsCrLf, Operation operation,
         output.Abandon();
         throw;
     }
-    const bool finished = output.Finish();
-    const bool ok = !sink.Failed() && finished;
-    if (!ok) {
-        report.OutputError = output.Error();
-        ReportFailure(status, kFileIoErrorText, kFileIoErrorCode);
-        return ResultFailed;
-    }
-    return ResultOk;
+    return FinishResult(sink, output, status, report);
 }
 
 // The Unix rules' result of operation on text (the first piece) and the rest
@@ -341,14 +347,7 @@ ResultCode StreamUnixResult(Operation operation, InputText& text, bool ended, Te
         throw;
     }
     report.NotValidUtf8 = stream.NotValidUtf8();
-    const bool finished = output.Finish();
-    const bool ok = !sink.Failed() && finished;
-    if (!ok) {
-        report.OutputError = output.Error();
-        ReportFailure(status, kFileIoErrorText, kFileIoErrorCode);
-        return ResultFailed;
-    }
-    return ResultOk;
+    return FinishResult(sink, output, status, report);
 }
 
 // "; the module uses ..." for margins that do not agree.
