@@ -4,10 +4,13 @@
 #pragma once
 
 #include "interface/ems_records.h"
+#include "interface/extension.h"
 
 namespace tidewick::host {
 
 constexpr int kExitUsage = 64;
+// EX_DATAERR: the input holds a NUL byte, so it is no text; nothing written.
+constexpr int kExitNotText = kResultNotText;
 constexpr int kExitNoModule = 69;
 constexpr int kExitHostIo = 74;
 // EX_TEMPFAIL: config --save found the settings file locked by another save.
@@ -31,6 +34,8 @@ inline constexpr ExitStatusRow kExitStatuses[] = {
     {ResultFileError, "the input cannot be read"},
     {ResultCancelled, "the translation was cancelled in a dialog"},
     {kExitUsage, "wrong usage"},
+    {kExitNotText, "the input holds a NUL byte: it is not a text file; nothing was\n"
+                   "written (a named output keeps its content)"},
     {kExitNoModule, "the module cannot be loaded"},
     {kExitHostIo, "the host's own input or output failed (standard streams, the\n"
                   "result file, temporary files)"},

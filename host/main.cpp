@@ -17,13 +17,13 @@
 #include "host/command_line.h"
 #include "host/dialog_script.h"
 #include "host/exit_status.h"
-#include "host/module_files.h"
+#include "host/file_translation.h"
+#include "host/messages.h"
 #include "host/names.h"
 #include "host/platform.h"
 #include "host/plugin_host.h"
-#include "host/settings_check.h"
-#include "host/streams.h"
 #include "host/temp_files.h"
+#include "host/streams.h"
 #include "interface/catalogue.h"
 #include "interface/dialog_text.h"
 #include "interface/settings_keys.h"
@@ -37,10 +37,6 @@ using namespace tidewick;
 using namespace tidewick::host;
 
 namespace {
-
-void Say(const std::string& message) { std::fprintf(stderr, "tidewick: %s\n", message.c_str()); }
-
-void Warn(const std::string& message) { Say("warning: " + message); }
 
 int UsageError(const std::string& message) {
     Say(message);
@@ -160,129 +156,15 @@ int ChooseTranslator(const PluginHost& host, const CommandLine& line, Translator
     return 0;
 }
 
-//   "in.txt: a NUL byte at offset 12; the module translates only the text before it"
-std::string NulWarning(const std::string& inputPath, std::int64_t offset) {
+//   "in.txt: a NUL byte at offset 3: not a text file; nothing written"
+std::string NotTextMessage(const std::string& inputPath, std::int64_t offset) {
     return DisplayName(inputPath, false) + ": a NUL byte at offset " + std::to_string(offset) +
-           "; the module translates only the text before it";
-}
-
-// What the host learned of the input.
-struct ReceivedInput {
-    std::string Path;       // INPUT as given, "-" for standard input
-    std::string Source;     // where its bytes are: the named file itself, or the spool of what came
-    bool UnixText = false;  // it held no CR (learned only where the host chooses the rules)
-};
-
-// Where the module may read the input, and, when the host must choose the
-// rules (learnFacts), whether it holds a CR and where its first NUL is. A
-// regular file, named or given as standard input, is read where it lies
-// (and read through first only to learn its facts); anything else (a pipe,
-// a FIFO, a device) can be read only once and is spooled into the private
-// directory, a piece at a time, so that the host never holds more of the
-// text than the module does.
-int ReceiveInput(std::unique_ptr<TempDir>& temp, ReceivedInput& input, bool learnFacts) {
-    std::string reason, error;
-    CopyFacts facts;
-    std::error_code ec;
-    std::string regular = input.Path == "-" ? StandardInputFile()
-                          : fs::is_regular_file(input.Path, ec) ? input.Path : "";
-    if (!regular.empty() && learnFacts && !ScanFile(regular, facts, reason)) {
-        if (input.Path != "-") {
-            Say(input.Path + ": " + reason);
-            return ResultFileError;
-        }
-        // Standard input that cannot be opened again by name is read as it stands.
-        regular.clear();
-        facts = CopyFacts{};
-    }
-    if (!regular.empty()) {
-        input.Source = regular;
-        temp = TempDir::Create(error);
-    } else {
-        std::FILE* in = OpenForReading(input.Path, reason);
-        if (in == nullptr) {
-            Say(DisplayName(input.Path, false) + ": " + reason);
-            return input.Path == "-" ? kExitHostIo : ResultFileError;
-        }
-        temp = TempDir::Create(error);
-        input.Source = temp ? temp->AddFile("received.txt", error) : "";
-        bool readFailed = false;
-        const bool copied = !input.Source.empty() &&
-                            CopyStream(in, input.Source, LineEndChange::None, facts, readFailed, reason);
-        CloseReading(in, input.Path);
-        if (input.Source.empty()) {
-            Say(error);
-            return kExitHostIo;
-        }
-        if (!copied) {
-            Say((readFailed ? DisplayName(input.Path, false) : input.Source) + ": " + reason);
-            return readFailed && input.Path != "-" ? ResultFileError : kExitHostIo;
-        }
-    }
-    if (!temp) {
-        Say(error);
-        return kExitHostIo;
-    }
-    if (learnFacts && facts.FirstNul >= 0) Warn(NulWarning(input.Path, facts.FirstNul));
-    input.UnixText = !facts.HasCr;
-    return 0;
-}
-
-// Where the module's result goes: OUTPUT or standard output, through the
-// host's drain where line ends change or the destination is written in
-// place; a named result is written beside its destination and renamed over
-// it on success.
-struct ResultRoute {
-    std::string OutputPath;  // OUTPUT as given, "-" for standard output
-    std::unique_ptr<Replacement> NewFile;
-    std::unique_ptr<ModuleOutput> Drain;
-    std::string ModulePath;  // the file the module writes
-};
-
-int RouteResult(TempDir& temp, LineEndChange change, ResultRoute& route) {
-    std::string error;
-    std::string destination = route.OutputPath;
-    if (route.OutputPath != "-") {
-        const OutputPlace place = PlaceOutput(route.OutputPath);
-        destination = place.Target;
-        if (place.How == Placement::Replace) {
-            bool refused = false;
-            route.NewFile = Replacement::Create(temp, place.Target, refused, error);
-            if (!route.NewFile && !refused) {
-                Say(route.OutputPath + ": " + error);
-                return kExitHostIo;
-            }
-        }
-    }
-    if (route.NewFile && change == LineEndChange::None) {
-        route.ModulePath = route.NewFile->Path();
-        return 0;
-    }
-    route.Drain = ModuleOutput::Open(temp, route.NewFile ? route.NewFile->Path() : destination, change, error);
-    if (!route.Drain) {
-        Say(error);
-        return kExitHostIo;
-    }
-    route.ModulePath = route.Drain->Path();
-    return 0;
+           ": not a text file; nothing written";
 }
 
 //   "--encoding=utf-8 does not apply: the mail program's rules count bytes (--crlf)"
 std::string EncodingOverruled(const std::string& why) {
     return "--encoding=utf-8 does not apply: the mail program's rules count bytes (" + why + ")";
-}
-
-// How the Unix rules count columns: as --encoding says, else as the locale
-// does; never by guessing from the text. Bytes for the mail program's rules,
-// which keep the mail program's bytes; an --encoding=utf-8 they overrule is
-// named, with why they apply.
-UnixEncoding ChooseEncoding(const CommandLine& line, TextRules rules, bool unixText) {
-    if (rules != TextRules::Unix) {
-        if (line.Encoding == UnixEncoding::Utf8)
-            Warn(EncodingOverruled(line.Crlf ? "--crlf" : unixText ? "the module has none other" : "the input holds CR bytes"));
-        return UnixEncoding::Bytes;
-    }
-    return line.Encoding.value_or(LocaleIsUtf8() ? UnixEncoding::Utf8 : UnixEncoding::Bytes);
 }
 
 // What became of the bytes that are not UTF-8, said once.
@@ -294,105 +176,60 @@ std::string NotUtf8Warning(const std::string& inputPath, std::int32_t translator
                 : "counts one column and is kept as it is");
 }
 
-// Runs the translator through the module, its dialog answered from the
-// command line when answers were given; 0, or the module's result code.
-int Translate(PluginHost& host, const Translator& translator, const CommandLine& line, const std::string& configDir,
-              const std::string& input, const std::string& output, TextRules rules, UnixTextOptions& unixText) {
-    std::string error;
-    const std::optional<DialogScript> script = ScriptFor(translator.Id, line, configDir);
-    const std::int32_t result =
-        host.Translate(translator.Id, input, output, script ? &*script : nullptr, error, rules, &unixText);
-    if (result == ResultOk) {
-        // Only with answers does the host know what the dialog held.
-        if (script && translator.Id == kReformatParagraph) {
-            const DialogAnswers& a = line.Answers;
-            if (const std::optional<std::string> reset =
-                    ReformatMarginsWarning(SettingsFile(configDir), a.LeftMargin, a.RightMargin, a.HangingIndent))
-                Warn(*reset);
-        }
-        return 0;
+// The module's notes, one warning a line.
+void WarnEach(const std::string& notes) {
+    std::size_t at = 0;
+    while (at < notes.size()) {
+        std::size_t end = notes.find('\n', at);
+        if (end == std::string::npos) end = notes.size();
+        Warn(notes.substr(at, end - at));
+        at = end + 1;
     }
-    const TranslatorDialog dialog = DialogOf(translator.Id);
-    if (result == ResultCancelled && dialog != TranslatorDialog::None && (!script || DisplayWayOut() != nullptr) &&
-        !CanAskInteractively())
-        error = NoOneToAsk(dialog, script.has_value());
-    Say(translator.Name + " " + DescribeResult(result) + (error.empty() ? "" : ": " + error));
-    return result;
 }
 
-// After the module's call: the input's feed ended, the rest of the result
-// delivered, and a named result put in place, each only when all before it
-// went well; 0, or the exit status after the message.
-int Complete(const ReceivedInput& input, std::unique_ptr<ModuleInput>& moduleInput, ResultRoute& route,
-             int translated) {
-    std::string reason;
-    const bool fed = moduleInput->Finish(reason);
-    const std::string fedReason = reason;
-    bool readFailed = false;
-    const bool delivered = !route.Drain || route.Drain->Finish(translated == 0 && fed, readFailed, reason);
-    if (translated != 0) return translated;
-    if (!fed) {
-        // The module read a text cut short: its result goes nowhere.
-        Say(DisplayName(input.Path, false) + ": " + fedReason);
-        return input.Source == input.Path ? ResultFileError : kExitHostIo;
-    }
-    if (!delivered) {
-        if (readFailed) {
-            Say(route.ModulePath + ": " + reason);
-            return kExitHostIo;
-        }
-        if (route.OutputPath == "-") return OutputFailed(reason);
-        Say(route.OutputPath + ": " + reason);
-        return kExitHostIo;
-    }
-    if (route.NewFile && !route.NewFile->Commit(reason)) {
-        Say(route.OutputPath + ": " + reason);
-        return kExitHostIo;
-    }
-    return 0;
-}
-
+// Runs the translator through the module from INPUT to OUTPUT, its dialog
+// answered from the command line when answers were given. The text rules
+// where the module has them, unless --crlf asks for the mail program's;
+// the module says which it applied and what it found.
 int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     const std::string configDir = line.ConfigDir.value_or(DefaultConfigDir());
     PluginHost host(std::move(module), configDir);
     Translator translator{};
     if (const int status = ChooseTranslator(host, line, translator)) return status;
-    // A Unix text gets the native module's Unix rules, a text with CRs the
-    // mail program's, and the module tells which as it reads the text, so
-    // the host need not read it first. --crlf and the DLL keep the mail
-    // program's rules, a Unix text's LF reaching the module as CR LF and,
-    // but for --crlf, coming back as LF: there the host learns first.
-    const bool moduleChooses = !line.Crlf && host.HasUnixRules();
-    std::unique_ptr<TempDir> temp;
-    ReceivedInput input;
-    input.Path = line.Operands.size() > 1 ? line.Operands[1] : "-";
-    if (const int status = ReceiveInput(temp, input, !moduleChooses)) return status;
-    const TextRules rules = moduleChooses ? TextRules::Unix : TextRules::Mail;
-    const bool changed = !moduleChooses && input.UnixText;
     if (const int status = PrepareConfigDir(configDir)) return status;
-    for (const std::string& warning : SettingsWarnings(translator.Id, SettingsFile(configDir))) Warn(warning);
-    UnixTextOptions unixText{ChooseEncoding(line, rules, input.UnixText), 0, moduleChooses ? 1 : 0, 0, -1};
+    const std::optional<DialogScript> script = ScriptFor(translator.Id, line, configDir);
 
-    std::string error;
-    bool sourceFailed = false;
-    std::unique_ptr<ModuleInput> moduleInput = ModuleInput::Open(
-        *temp, input.Source, changed ? LineEndChange::LfToCrLf : LineEndChange::None, sourceFailed, error);
-    if (!moduleInput) {
-        Say(error);
-        return sourceFailed && input.Source == input.Path ? ResultFileError : kExitHostIo;
+    FileJob job;
+    job.TranslatorId = translator.Id;
+    job.InputPath = line.Operands.size() > 1 ? line.Operands[1] : "-";
+    job.OutputPath = line.Operands.size() > 2 ? line.Operands[2] : "-";
+    job.Script = script ? &*script : nullptr;
+    const bool textRules = !line.Crlf && host.HasDescriptorEntry();
+    job.Rules = textRules ? TextCallRules::Text : TextCallRules::Mail;
+    job.Encoding = line.Encoding.value_or(LocaleIsUtf8() ? UnixEncoding::Utf8 : UnixEncoding::Bytes);
+    job.KeepCrLf = line.Crlf;
+    FileOutcome outcome;
+    const int status = TranslateFiles(host, job, outcome);
+    WarnEach(outcome.Notes);
+    if (outcome.RulesApplied == TextCallRules::Mail && line.Encoding == UnixEncoding::Utf8 &&
+        outcome.Result != kResultNotText)
+        Warn(EncodingOverruled(line.Crlf ? "--crlf" : !textRules ? "the module has none other" : "the input holds CR bytes"));
+    if (status != 0) return status;
+    if (outcome.Result == kResultNotText) {
+        Say(NotTextMessage(job.InputPath, outcome.FirstNul));
+        return kExitNotText;
     }
-    ResultRoute route;
-    route.OutputPath = line.Operands.size() > 2 ? line.Operands[2] : "-";
-    const LineEndChange back = changed && !line.Crlf ? LineEndChange::CrLfToLf : LineEndChange::None;
-    if (const int status = RouteResult(*temp, back, route)) return status;
-    const int translated =
-        Translate(host, translator, line, configDir, moduleInput->Path(), route.ModulePath, rules, unixText);
-    if (moduleChooses) {
-        if (unixText.FirstNul >= 0) Warn(NulWarning(input.Path, unixText.FirstNul));
-        if (unixText.HeldCr != 0 && line.Encoding == UnixEncoding::Utf8) Warn(EncodingOverruled("the input holds CR bytes"));
+    if (outcome.Result != ResultOk) {
+        std::string error = outcome.Error;
+        const TranslatorDialog dialog = DialogOf(translator.Id);
+        if (outcome.Result == ResultCancelled && dialog != TranslatorDialog::None &&
+            (!script || DisplayWayOut() != nullptr) && !CanAskInteractively())
+            error = NoOneToAsk(dialog, script.has_value());
+        Say(translator.Name + " " + DescribeResult(outcome.Result) + (error.empty() ? "" : ": " + error));
+        return outcome.Result;
     }
-    if (translated == 0 && unixText.NotValidUtf8 != 0) Warn(NotUtf8Warning(input.Path, translator.Id));
-    return Complete(input, moduleInput, route, translated);
+    if (outcome.NotValidUtf8) Warn(NotUtf8Warning(job.InputPath, translator.Id));
+    return 0;
 }
 
 // The nine settings keys as the module reads them, each with the default
@@ -402,12 +239,15 @@ int ShowSettings(const std::string& configDir) {
         const char* Name;
         const char* Absent;
     };
+    const std::string rightMargin = std::to_string(kDriverRightMargin) + " for the translators, " +
+                                    std::to_string(kDialogRightMargin) + " in the options dialog";
+    const std::string alignType = std::to_string(AlignTypeValue(kDialogAlignType));
     const Key keys[] = {
         {kLeftMarginKey, "0"},
-        {kRightMarginKey, "78 for the translators, 72 in the options dialog"},
+        {kRightMarginKey, rightMargin.c_str()},
         {kHangingIndentKey, "0"},
         {kHangingOnKey, "0"},
-        {kAlignTypeKey, "1"},
+        {kAlignTypeKey, alignType.c_str()},
         {kAddIndentsKey, "0"},
         {kRemoveIndentsKey, "0"},
         {kNumberLinesKey, "0"},
@@ -452,7 +292,8 @@ int Config(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     const std::string configDir = line.ConfigDir.value_or(DefaultConfigDir());
     if (const int status = PrepareConfigDir(configDir)) return status;
     if (line.Show) return ShowSettings(configDir);
-    if (const std::optional<std::string> unread = UnreadSettingsWarning(SettingsFile(configDir))) Warn(*unread);
+    if (const std::string unread = ProfileUnreadReason(SettingsFile(configDir)); !unread.empty())
+        Warn(SettingsFile(configDir) + ": not read (" + unread + "); the module takes the default of every setting");
     PluginHost host(std::move(module), configDir);
     if (!line.HasAnswers()) {
         if (!CanAskInteractively()) {

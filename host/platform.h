@@ -12,12 +12,6 @@ namespace tidewick::host {
 // write error reported like any other, not a silent death.
 void PrepareStandardStreams();
 
-// A name under which standard input can be opened again and read whole,
-// when it is a regular file read from its start (the shell's "< file"), so
-// that it need not be spooled; empty otherwise, and always on Windows.
-//   natively: "/dev/stdin"
-std::string StandardInputFile();
-
 // The errno value a failed write left; on Windows a pipe whose reader has
 // gone (ERROR_NO_DATA, under Wine ERROR_PIPE_NOT_CONNECTED), which its C
 // library calls an invalid argument, is EPIPE, as it is elsewhere.

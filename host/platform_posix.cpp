@@ -16,14 +16,11 @@
 
 namespace tidewick::host {
 
-void PrepareStandardStreams() { std::signal(SIGPIPE, SIG_IGN); }
-
-std::string StandardInputFile() {
-    struct stat info;
-    if (fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return "";
-    // Opened again, the file starts at its beginning: only right when
-    // nothing of it was read yet.
-    return lseek(STDIN_FILENO, 0, SEEK_CUR) == 0 ? "/dev/stdin" : "";
+void PrepareStandardStreams() {
+    std::signal(SIGPIPE, SIG_IGN);
+    // A write past a file-size limit then fails with EFBIG, reported and
+    // cleaned up like any other, instead of ending the program unseen.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int WriteErrno() { return errno; }

@@ -18,7 +18,6 @@ void PrepareStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
-std::string StandardInputFile() { return ""; }
 
 int WriteErrno() {
     const int error = errno;

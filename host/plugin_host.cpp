@@ -30,34 +30,55 @@ std::vector<Translator> PluginHost::Translators() const {
     return list;
 }
 
-std::int32_t PluginHost::Translate(std::int32_t id, const std::string& input, const std::string& output,
-                                   const DialogScript* script, std::string& error, TextRules rules,
-                                   UnixTextOptions* unixOptions) {
-    TranslationRecords records(id, input.c_str(), output.c_str());
-    const std::int32_t can = module_->CanTranslate(nullptr, &records.Info, &records.Input, nullptr);
+namespace {
+
+// ems_can_translate, then translate() as script answers its dialog; the
+// module's result code, error its error text and code.
+template <typename Call>
+std::int32_t Run(PluginModule& module, TranslationRecords& records, const DialogScript* script,
+                 std::string& error, Call translate) {
+    const std::int32_t can = module.CanTranslate(nullptr, &records.Info, &records.Input, nullptr);
     if (can != ResultCanTranslate) {
         error = "the translator does not take plain text (result " + std::to_string(can) + ")";
         return can == ResultNoSuchTranslator ? can : ResultFailed;
     }
     std::int32_t result = ResultFailed;
-    const bool unix = rules == TextRules::Unix;
-    if (unix && module_->TranslateUnixFile == nullptr) {
-        error = "the module has no Unix rules";
-        return ResultFailed;
-    }
-    const auto translate = [&] {
-        result = unix ? module_->TranslateUnixFile(nullptr, &records.Info, &records.Input, nullptr, &records.Output,
-                                                   &records.Status, unixOptions)
-                      : module_->TranslateFile(nullptr, &records.Info, &records.Input, nullptr, &records.Output,
-                                               &records.Status);
-    };
+    const auto call = [&] { result = translate(); };
     if (script != nullptr)
-        RunAnswered(*module_, *script, translate);
+        RunAnswered(module, *script, call);
     else
-        translate();
+        call();
     if (records.Status.ErrorText != nullptr)
         error = std::string(records.Status.ErrorText) + " (" + std::to_string(records.Status.ErrorCode) + ")";
-    FreeHandedOver(*module_, records);
+    FreeHandedOver(module, records);
+    return result;
+}
+
+}  // namespace
+
+std::int32_t PluginHost::Translate(std::int32_t id, const std::string& input, const std::string& output,
+                                   const DialogScript* script, std::string& error) {
+    TranslationRecords records(id, input.c_str(), output.c_str());
+    return Run(*module_, records, script, error, [&] {
+        return module_->TranslateFile(nullptr, &records.Info, &records.Input, nullptr, &records.Output,
+                                      &records.Status);
+    });
+}
+
+std::int32_t PluginHost::TranslateFd(std::int32_t id, const std::string& inputName, TextCall& call,
+                                     std::string& notes, const DialogScript* script, std::string& error) {
+    notes.clear();
+    call.Notes = nullptr;
+    if (module_->TranslateFd == nullptr) {
+        error = "the module takes files alone";
+        return ResultFailed;
+    }
+    TranslationRecords records(id, inputName.c_str(), "");
+    const std::int32_t result =
+        Run(*module_, records, script, error, [&] { return module_->TranslateFd(&records.Info, &call, &records.Status); });
+    if (call.Notes != nullptr) notes = call.Notes;
+    module_->Free(call.Notes);
+    call.Notes = nullptr;
     return result;
 }
 

@@ -25,20 +25,23 @@ public:
     std::vector<Translator> Translators() const;
 
     // Runs translator id from the file input into the file output, through
-    // ems_can_translate and ems_translate_file as the mail program does, or
-    // for TextRules::Unix the native module's Unix entry point in place of
-    // ems_translate_file (HasUnixRules), with unixOptions (which may be
-    // null: bytes), whose NotValidUtf8 the module sets. script, when given,
-    // answers the dialog that the translation shows; otherwise the dialog
-    // asks the user. The module's result code; error holds its error text
-    // and code when it gave one.
+    // ems_can_translate and ems_translate_file as the mail program does.
+    // script, when given, answers the dialog that the translation shows;
+    // otherwise the dialog asks the user. The module's result code; error
+    // holds its error text and code when it gave one.
     std::int32_t Translate(std::int32_t id, const std::string& input, const std::string& output,
-                           const DialogScript* script, std::string& error, TextRules rules = TextRules::Mail,
-                           UnixTextOptions* unixOptions = nullptr);
+                           const DialogScript* script, std::string& error);
 
-    // Whether the module has the Unix rules: the native module does, the DLL
-    // keeps the mail program's only.
-    bool HasUnixRules() const { return module_->TranslateUnixFile != nullptr; }
+    // The same from call.InputFd to call.OutputFd through the native
+    // module's descriptor entry (HasDescriptorEntry), inputName standing for
+    // the input in ems_can_translate's record. call's out fields are set;
+    // its Notes are the host's, copied out and freed through the module.
+    std::int32_t TranslateFd(std::int32_t id, const std::string& inputName, TextCall& call, std::string& notes,
+                             const DialogScript* script, std::string& error);
+
+    // Whether the module translates between descriptors: the native module
+    // does, the DLL takes files alone.
+    bool HasDescriptorEntry() const { return module_->TranslateFd != nullptr; }
 
     // Calls ems_plugin_config, whose options dialog script answers when given.
     void Configure(const DialogScript* script);

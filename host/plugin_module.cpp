@@ -34,6 +34,7 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::s
         module->ConsoleAnswer = reinterpret_cast<ConsoleAnswerFunction>(host::FindSymbol(handle, kConsoleAnswerName));
         module->TranslateUnixFile =
             reinterpret_cast<UnixTranslateFile>(host::FindSymbol(handle, kUnixTranslateFileName));
+        module->TranslateFd = reinterpret_cast<TranslateFdFunction>(host::FindSymbol(handle, kTranslateFdName));
         return module;
     }
     return nullptr;

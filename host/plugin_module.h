@@ -29,6 +29,8 @@ public:
     ConsoleAnswerFunction ConsoleAnswer = nullptr;
     // Null but in the native module: ems_translate_file under the Unix rules.
     UnixTranslateFile TranslateUnixFile = nullptr;
+    // Null but in the native module: a translation between descriptors.
+    TranslateFdFunction TranslateFd = nullptr;
 
     // The path the module was loaded from.
     const std::string& Path() const { return path_; }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <random>
 
-#include "host/module_files.h"
+#include "host/replacement.h"
 
 namespace tidewick::host {
 

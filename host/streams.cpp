@@ -98,7 +98,7 @@ bool ScanFile(const std::string& path, CopyFacts& facts, std::string& reason) {
     while ((n = std::fread(piece.data(), 1, piece.size(), in)) > 0) {
         Notice(std::string_view(piece.data(), n), offset, facts);
         offset += static_cast<std::int64_t>(n);
-        if (facts.HasCr && facts.FirstNul >= 0) break;
+        if (facts.FirstNul >= 0) break;  // no text: the rest does not matter
     }
     const bool ok = std::ferror(in) == 0;
     if (!ok) reason = ErrorReason(errno);
@@ -130,6 +130,8 @@ bool CopyStream(std::FILE* in, const std::string& to, LineEndChange change, Copy
         errno = 0;
         ok = std::fwrite(changed.data(), 1, changed.size(), out) == changed.size();
         if (!ok) error = WriteErrno();
+        // No text: the rest is never used (and /dev/zero has no end).
+        if (facts.FirstNul >= 0) break;
     }
     if (ok && std::ferror(in) != 0) {
         ok = false;

@@ -41,7 +41,7 @@ std::FILE* OpenForReading(const std::string& path, std::string& reason);
 void CloseReading(std::FILE* file, const std::string& path);
 
 // Reads the file at path through, a piece at a time, for its facts alone:
-// nothing is copied. False with reason when it cannot be opened or read.
+// nothing is copied. Both stop after the piece that holds a first NUL. False with reason when it cannot be opened or read.
 bool ScanFile(const std::string& path, CopyFacts& facts, std::string& reason);
 
 // Changes the line ends of one piece of a text into out (emptied first). A

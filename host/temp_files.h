@@ -37,6 +37,13 @@ public:
 
     const std::string& Path() const { return path_; }
 
+    // Around putting a whole result in place (a rename, a copy over the
+    // target): an interrupt meanwhile waits, and when done is true, ends the
+    // program with success, the result being where it belongs. Hold once,
+    // then Release once.
+    void HoldInterrupts();
+    void ReleaseInterrupts(bool done);
+
 private:
     explicit TempDir(std::string path);
     std::string path_;

@@ -22,6 +22,7 @@ struct CleanupState {
     char Files[4][4096];
     volatile std::sig_atomic_t FileCount;
     volatile std::sig_atomic_t Active;
+    volatile std::sig_atomic_t Done;  // the result is in place: an interrupt now is no failure
 };
 CleanupState g_cleanup;
 
@@ -31,6 +32,7 @@ void RemoveOnSignal(int signal) {
     if (g_cleanup.Active) {
         for (int i = 0; i < g_cleanup.FileCount; ++i) unlink(g_cleanup.Files[i]);
         rmdir(g_cleanup.Dir);
+        if (g_cleanup.Done) _exit(0);
     }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -41,9 +43,29 @@ void CopyPath(char (&to)[4096], const std::string& from) {
     to[sizeof to - 1] = '\0';
 }
 
+sigset_t EndingSignals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : kEndingSignals) sigaddset(&ending, signal);
+    return ending;
+}
+
+// The mask before HoldInterrupts.
+sigset_t g_beforeHold;
+
 }  // namespace
 
 void EndOnInterrupt() {}
+
+void TempDir::HoldInterrupts() {
+    const sigset_t ending = EndingSignals();
+    sigprocmask(SIG_BLOCK, &ending, &g_beforeHold);
+}
+
+void TempDir::ReleaseInterrupts(bool done) {
+    g_cleanup.Done = done ? 1 : 0;
+    sigprocmask(SIG_SETMASK, &g_beforeHold, nullptr);
+}
 
 TempDir::TempDir(std::string path) : path_(std::move(path)) {}
 
@@ -54,9 +76,8 @@ std::unique_ptr<TempDir> TempDir::Create(std::string& error) {
 
     // Held back until the directory is known to the handler, so that no
     // moment exists in which a signal would leave it behind.
-    sigset_t ending, before;
-    sigemptyset(&ending);
-    for (int signal : kEndingSignals) sigaddset(&ending, signal);
+    const sigset_t ending = EndingSignals();
+    sigset_t before;
     sigprocmask(SIG_BLOCK, &ending, &before);
     // mkdtemp: a random name, created exclusively with mode 0700.
     const bool made = mkdtemp(pattern.data()) != nullptr;
@@ -64,6 +85,7 @@ std::unique_ptr<TempDir> TempDir::Create(std::string& error) {
     if (made) {
         CopyPath(g_cleanup.Dir, pattern);
         g_cleanup.FileCount = 0;
+        g_cleanup.Done = 0;
         g_cleanup.Active = 1;
         for (int signal : kEndingSignals) {
             // A signal that our parent has us ignore stays ignored.
@@ -96,9 +118,8 @@ bool TempDir::Track(const std::string& path, std::string& error) {
 }
 
 void TempDir::Forget(const std::string& path) {
-    sigset_t ending, before;
-    sigemptyset(&ending);
-    for (int signal : kEndingSignals) sigaddset(&ending, signal);
+    const sigset_t ending = EndingSignals();
+    sigset_t before;
     // The handler must never see a list half rewritten.
     sigprocmask(SIG_BLOCK, &ending, &before);
     for (int i = 0; i < g_cleanup.FileCount; ++i) {

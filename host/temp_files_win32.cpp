@@ -24,6 +24,11 @@ std::vector<std::string> g_files;
 
 DWORD g_mainThread = 0;
 
+// Held while a whole result is put in place, which the handler waits for;
+// then g_done tells that an interrupt is no failure.
+SRWLOCK g_finishing = SRWLOCK_INIT;
+bool g_done = false;
+
 // Under g_lock, the main thread stopped: closes the host's descriptors open
 // on files in the directory (a copy of standard input being received, a
 // result being delivered).
@@ -66,6 +71,7 @@ BOOL WINAPI RemoveOnControl(DWORD event) {
         case CTRL_SHUTDOWN_EVENT: break;
         default: return FALSE;
     }
+    AcquireSRWLockExclusive(&g_finishing);
     AcquireSRWLockExclusive(&g_lock);
     // Held: the main thread must not go on using the directory. Stopped, so
     // that the host's own open copies can be closed under it: Windows
@@ -77,7 +83,7 @@ BOOL WINAPI RemoveOnControl(DWORD event) {
     CloseOpenCopies();
     RemoveRegistered();
     // Nothing else runs, no module's detach code either, which may be mid-call.
-    TerminateProcess(GetCurrentProcess(), kExitInterrupted);
+    TerminateProcess(GetCurrentProcess(), g_done ? 0 : kExitInterrupted);
     return TRUE;
 }
 
@@ -88,6 +94,13 @@ void EndOnInterrupt() {
     g_mainThread = GetCurrentThreadId();
     ReleaseSRWLockExclusive(&g_lock);
     SetConsoleCtrlHandler(RemoveOnControl, TRUE);
+}
+
+void TempDir::HoldInterrupts() { AcquireSRWLockExclusive(&g_finishing); }
+
+void TempDir::ReleaseInterrupts(bool done) {
+    g_done = done;
+    ReleaseSRWLockExclusive(&g_finishing);
 }
 
 TempDir::TempDir(std::string path) : path_(std::move(path)) {

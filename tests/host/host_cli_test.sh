@@ -375,21 +375,14 @@ case_mode_and_links_of_the_destination() {
   [[ -z $(ls -A "$dir/real" | grep -F '.tidewick-') ]] || fail "a new file was left beside the link's target"
 }
 
-# The module stops reading at a NUL: the host's feed of the rest must end
-# and the run with it (the harness's timeout bounds a hang). The same when
-# the module never writes its result.
-case_module_that_stops_reading_ends_the_feed() {
-  { printf 'ab\0'; head -c 1000000 /dev/zero | tr '\0' 'x'; printf '\n'; } >"$dir/nul.txt"
-  tw run --crlf trim-trailing-spaces "$dir/nul.txt"
-  status_is 0
-  out_is 'ab\r\n'
-  err_has "a NUL byte at offset 2"
-  stdin=$dir/nul.txt tw run --crlf trim-trailing-spaces -
-  status_is 0
-  out_is 'ab\r\n'
-  head -c 1000000 /dev/zero | tr '\0' 'x' >"$dir/big-lf.txt"
-  tw run --crlf add-indents "$dir/big-lf.txt" --cancel
-  status_is 11
+# An endless input of NUL bytes ends the run at once (the harness's
+# timeout bounds a hang), named or as standard input.
+case_endless_nul_input_ends_at_once() {
+  tw run trim-trailing-spaces /dev/zero
+  status_is 65
+  err_has "tidewick: /dev/zero: a NUL byte at offset 0"
+  stdin=/dev/zero tw run trim-trailing-spaces
+  status_is 65
   out_is ''
 }
 
@@ -436,14 +429,23 @@ case_warnings_leave_the_result_unchanged() {
   status_is 0
   err_has "tidewick.ini: RightMargin 78 is not greater than LeftMargin 80; the module uses LeftMargin 0, RightMargin 78 and HangingIndent 0 for this run"
   out_is 'The quick brown fox jumps over the lazy dog\n'
+}
 
-  settings 'RightMargin=72\r\n'
+# A NUL byte makes the input no text: the run ends there with 65, a named
+# output keeps its content and standard output gets nothing.
+case_nul_byte_is_refused() {
   printf 'ab\0cd\n' >"$dir/with-zero.txt"
-  tw run 2 "$dir/with-zero.txt"
-  status_is 0
-  [[ $(wc -l <"$dir/err") == 1 ]] || fail "more than the NUL warning: [$(<"$dir/err")]"
-  err_has "tidewick: warning: $dir/with-zero.txt: a NUL byte at offset 2; the module translates only the text before it"
-  if $wine; then out_is 'ab\n'; else out_is 'ab'; fi  # the text before the NUL has no line end
+  printf 'old' >"$dir/kept.txt"
+  tw run 2 "$dir/with-zero.txt" "$dir/kept.txt"
+  status_is 65
+  err_has "tidewick: $dir/with-zero.txt: a NUL byte at offset 2: not a text file; nothing written"
+  file_is "$dir/kept.txt" 'old'
+  no_new_files_beside
+  printf 'h\0i\0\n\0' >"$dir/utf16.txt"
+  stdin=$dir/utf16.txt tw run trim-trailing-spaces
+  status_is 65
+  err_has "tidewick: standard input: a NUL byte at offset 1: not a text file; nothing written"
+  out_is ''
 }
 
 # A large result keeps the host writing after the reader is gone.
@@ -570,9 +572,15 @@ case_unreadable_input_names_the_reason() {
 }
 
 case_temporary_directory_that_cannot_be_used() {
-  TMPDIR=$dir/none tw run 2 -
+  printf 'a\n' >"$dir/in.txt"
+  TMPDIR=$dir/none tw run 2 "$dir/in.txt" "$dir/out.txt"
   status_is 74
   err_has "tidewick: cannot create a temporary directory in $dir/none: No such file or directory"
+  absent "$dir/out.txt"
+  # Standard output needs none.
+  stdin=$dir/in.txt TMPDIR=$dir/none tw run 2
+  status_is 0
+  out_is 'a\n'
 }
 
 # The names an earlier host used: an unseeded rand() and a serial number.
@@ -596,12 +604,16 @@ case_planted_links_and_files_are_never_followed() {
   done
 }
 
+# A target with a second hard link gets the whole result in the private
+# directory first; SIGTERM meanwhile leaves both names as they were.
 case_interrupted_run_removes_its_temporary_files() {
-  big_input
   mkdir -p "$dir/tmp"
   mkfifo "$dir/fifo"
-  exec {hold}<>"$dir/fifo"  # open both ways: the host's writes fill it and then block
-  TMPDIR=$dir/tmp $emulator "$HOST" --config-dir "$dir/config" run oem-to-ansi "$dir/big.txt" "$dir/fifo" \
+  exec {hold}<>"$dir/fifo"  # a writer that never ends the text: the host waits on it
+  head -c 60000 /dev/zero | tr '\0' 'a' >&$hold  # within a pipe's buffer: written before any reader
+  printf 'old' >"$dir/one.txt"
+  ln "$dir/one.txt" "$dir/two.txt"
+  TMPDIR=$dir/tmp $emulator "$HOST" --config-dir "$dir/config" run oem-to-ansi "$dir/fifo" "$dir/one.txt" \
     2>"$dir/err" &
   local pid=$! waited=0
   until [[ -n $(ls -A "$dir/tmp") ]] || ((waited++ > 3000)); do sleep 0.01; done
@@ -612,6 +624,8 @@ case_interrupted_run_removes_its_temporary_files() {
   exec {hold}>&-
   status_is 143
   [[ -z $(ls -A "$dir/tmp") ]] || fail "left behind: $(ls -A "$dir/tmp"/*)"
+  file_is "$dir/one.txt" 'old'
+  file_is "$dir/two.txt" 'old'
 }
 
 # The Wine prefix the emulator script runs in.
@@ -663,20 +677,119 @@ case_interrupt_removes_the_temporary_directory() {
   mkfifo "$dir/fifo"
   exec {hold}<>"$dir/fifo"  # a writer that never ends the text: the host waits on it
   printf 'abc' >&$hold
-  interrupt_when received.txt run 2 "$dir/fifo" "$dir/out.txt"
+  # Natively only a result that cannot replace its target by rename (a
+  # second hard link) goes through the private directory; the Windows host
+  # copies what it receives there.
+  printf 'old' >"$dir/out.txt"
+  ln "$dir/out.txt" "$dir/link.txt"
+  if $wine; then file=received.txt; else file=result; fi
+  interrupt_when $file run 2 "$dir/fifo" "$dir/out.txt"
   exec {hold}>&-
   status_is 130
-  absent "$dir/out.txt"
+  file_is "$dir/out.txt" 'old'
+  file_is "$dir/link.txt" 'old'
   if $wine && [[ -n ${DISPLAY:-} ]]; then
     # A prompt waiting for a person, with the copies that a Unix text's
     # line ends need on Windows, and the new file beside the destination.
     printf 'a\n' >"$dir/in.txt"
-    printf 'old' >"$dir/out.txt"
-    interrupt_when output.txt run add-indents "$dir/in.txt" "$dir/out.txt"
+    printf 'old' >"$dir/new.txt"
+    interrupt_when output.txt run add-indents "$dir/in.txt" "$dir/new.txt"
     status_is 130
-    file_is "$dir/out.txt" 'old'
+    file_is "$dir/new.txt" 'old'
     no_new_files_beside
   fi
+}
+
+# What the user names is opened as open(2) opens it: /dev/stdout and a
+# process substitution are the descriptors they stand for, and /dev/fd/N
+# of a file deleted meanwhile writes that file, making no new one.
+case_descriptors_named_as_files() {
+  printf 'a  \nb \n' >"$dir/in.txt"
+  "$HOST" --config-dir "$dir/config" run 8 "$dir/in.txt" /dev/stdout 2>"$dir/err" | cat >"$dir/out"
+  rc=${PIPESTATUS[0]}
+  status_is 0
+  out_is 'a\nb\n'
+  "$HOST" --config-dir "$dir/config" run 8 "$dir/in.txt" >(cat >"$dir/substituted") 2>"$dir/err"
+  rc=$?
+  status_is 0
+  local waited=0
+  until [[ -s $dir/substituted ]] || ((waited++ > 3000)); do sleep 0.01; done
+  file_is "$dir/substituted" 'a\nb\n'
+  exec {gone}>"$dir/gone.txt"
+  rm "$dir/gone.txt"
+  tw run 8 "$dir/in.txt" "/dev/fd/$gone"
+  status_is 0
+  file_is "/proc/$BASHPID/fd/$gone" 'a\nb\n'
+  exec {gone}>&-
+  [[ -z $(ls -A "$dir" | grep -F 'gone.txt') ]] || fail "made [$(ls -A "$dir" | grep -F 'gone.txt')]"
+}
+
+# A file-size limit is a write error like any other: reported, and nothing
+# left beside the target or in the private directory.
+case_file_size_limit_is_reported() {
+  mkdir -p "$dir/tmp"
+  head -c 300000 /dev/zero | tr '\0' 'a' >"$dir/big.txt"
+  printf 'old' >"$dir/out.txt"
+  (ulimit -f 100 && TMPDIR=$dir/tmp "$HOST" --config-dir "$dir/config" run 8 "$dir/big.txt" "$dir/out.txt" \
+    >"$dir/out" 2>"$dir/err")
+  rc=$?
+  status_is 74
+  err_has "tidewick: $dir/out.txt: File too large"
+  file_is "$dir/out.txt" 'old'
+  no_new_files_beside
+  [[ -z $(ls -A "$dir/tmp") ]] || fail "left behind: $(ls -A "$dir/tmp")"
+}
+
+case_link_loop_is_an_error() {
+  printf 'a\n' >"$dir/in.txt"
+  ln -s b "$dir/a"
+  ln -s a "$dir/b"
+  tw run 8 "$dir/in.txt" "$dir/a"
+  status_is 74
+  err_has "tidewick: $dir/a: Too many levels of symbolic links"
+  [[ -L $dir/a && -L $dir/b ]] || fail "a link was replaced"
+  no_new_files_beside
+}
+
+# As another user (nobody, under setpriv, where the test runs as root): an
+# input only root may open, opened by the shell; a file the user may write
+# in a directory where the rename is refused (sticky, another's) or not
+# allowed (read-only to the user) is written in place once whole.
+case_another_user_files() {
+  if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
+    echo "note: another_user_files skipped: it needs root and setpriv"
+    return
+  fi
+  local as_nobody=(env TMPDIR="$dir/tmp" setpriv --reuid=65534 --regid=65534 --clear-groups)
+  if ! "${as_nobody[@]}" test -x "$HOST" -a -r "$bin_dir/$plugin_name" -a -x "$dir"; then
+    echo "note: another_user_files skipped: nobody cannot reach the build tree"
+    return
+  fi
+  mkdir -p "$dir/tmp"
+  chown 65534:65534 "$dir/config" "$dir/tmp"
+  nobody_runs() { "${as_nobody[@]}" "$HOST" --config-dir "$dir/config" "$@" >"$dir/out" 2>"$dir/err"; rc=$?; }
+  printf 'private  \n' >"$dir/private.txt"
+  chmod 600 "$dir/private.txt"
+  nobody_runs run 8 <"$dir/private.txt"
+  status_is 0
+  out_is 'private\n'
+  mkdir -m 1777 "$dir/sticky"
+  printf 'shared  \n' >"$dir/sticky/shared.txt"
+  chmod 666 "$dir/sticky/shared.txt"
+  nobody_runs run 8 "$dir/sticky/shared.txt" "$dir/sticky/shared.txt"
+  status_is 0
+  file_is "$dir/sticky/shared.txt" 'shared\n'
+  [[ $(stat -c %u "$dir/sticky/shared.txt") == 0 ]] || fail "the shared file changed owner"
+  mkdir "$dir/closed"
+  printf 'open  \n' >"$dir/closed/open.txt"
+  chmod 666 "$dir/closed/open.txt"
+  nobody_runs run 8 "$dir/closed/open.txt" "$dir/closed/open.txt"
+  status_is 0
+  file_is "$dir/closed/open.txt" 'open\n'
+  nobody_runs run 8 "$dir/closed/open.txt" "$dir/closed/new.txt"
+  status_is 74
+  err_has "tidewick: $dir/closed/new.txt: Permission denied"
+  [[ -z $(ls -A "$dir/sticky" "$dir/closed" | grep -F '.tidewick-') ]] || fail "a new file was left"
 }
 
 # Before any temporary directory exists, as with the options dialog waiting
@@ -1091,6 +1204,7 @@ cases=(
   usage_errors
   output_errors_name_the_file_and_reason
   warnings_leave_the_result_unchanged
+  nul_byte_is_refused
   closed_pipe_ends_quietly_and_cleans_up
   missing_input_reads_standard_input
   prompting_translators_take_their_number
@@ -1126,7 +1240,11 @@ if ! $wine; then
     long_values_are_refused_without_waiting
     dialog_without_terminal_or_answers_is_cancelled
     mode_and_links_of_the_destination
-    module_that_stops_reading_ends_the_feed
+    endless_nul_input_ends_at_once
+    descriptors_named_as_files
+    file_size_limit_is_reported
+    link_loop_is_an_error
+    another_user_files
     interrupt_leaves_the_destination_and_no_new_file
   )
   [[ -n ${SOURCE:-} ]] && cases+=(help_and_manual_agree)
