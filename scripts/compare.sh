@@ -116,15 +116,17 @@ for s in "${sizes[@]}"; do
       add "$c" unixfile "$id" "$run --encoding=bytes '$work/$c-unix.txt' '$work/out'"
       add "$c" unixpipe "$id" "$run --encoding=bytes <'$work/$c-unix.txt' >'$work/out'"
     fi
-    if [[ $c == prose ]]; then
+    if [[ $c != line ]]; then
+      # The peer on the same bytes, CR LF and LF.
       add "$c" peer "$id" "${peer_of[$id]} <'$in' >'$work/out'"
-      [[ $id -le 4 ]] && add "$c" par "$id" "par 78 <'$in' >'$work/out'"
+      add "$c" peerlf "$id" "${peer_of[$id]} <'$work/$c-unix.txt' >'$work/out'"
+      [[ $c == prose && $id -le 4 ]] && add "$c" par "$id" "par 78 <'$in' >'$work/out'"
     fi
   done
-  [[ $c != prose ]] && add "$c" peer 2 "fmt -w 78 <'$in' >'$work/out'"
+  [[ $c == line ]] && add "$c" peer 2 "fmt -w 78 <'$in' >'$work/out'"
 done
 # The reflow peers once for all three reflows.
-awk -F'\t' '!(($2 == "peer" || $2 == "par") && ($3 == 3 || $3 == 4))' "$jobs_file" >"$jobs_file.1"
+awk -F'\t' '!(($2 == "peer" || $2 == "peerlf" || $2 == "par") && ($3 == 3 || $3 == 4))' "$jobs_file" >"$jobs_file.1"
 mv "$jobs_file.1" "$jobs_file"
 
 # Interleaved: every job once per round, so that a busy spell of the machine
@@ -141,6 +143,22 @@ for ((r = 1; r <= reps; r++)); do
   done <"$jobs_file"
 done
 
+# Peak memory of the whole run under the text rules on one big LF text,
+# standard input to /dev/null: bounded whatever the input's size.
+big_mib=$((quick == 1 ? 64 : 1024))
+"$bin/tidewick-corpus" prose "$big_mib" 5 "$work/big-crlf.txt"
+tr -d '\r' <"$work/big-crlf.txt" >"$work/big.txt"
+rm -f "$work/big-crlf.txt"
+bigpeak=""
+for id in 2 3 4 5 6 7 8 9 10 11 12 13 14; do
+  answer=""
+  [[ -n "${numbers[$id]:-}" ]] && answer="--number=${numbers[$id]}"
+  LC_ALL=C /usr/bin/time -f %M -o "$work/t" "$bin/tidewick" --config-dir "$work/config" run $answer --encoding=bytes \
+    "$id" <"$work/big.txt" >/dev/null 2>"$work/err" || { echo "compare: failed on the big text: $id" >&2; cat "$work/err" >&2; }
+  bigpeak+="$id=$(tail -n 1 "$work/t");"
+done
+rm -f "$work/big.txt"
+
 echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), $(free -g | awk '/^Mem:/ {print $2}') GiB;" \
      "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg); $reps interleaved runs, the best of them (peak memory: the median); files in $base."
 echo
@@ -150,6 +168,7 @@ echo
 NAMES="$(for i in 2 3 4 5 6 7 8 9 10 11 12 13 14; do printf '%s=%s;' "$i" "${names[$i]}"; done)" \
 PEERS="$(for i in 2 5 6 7 8 9 10 11 12 13 14; do printf '%s=%s;' "$i" "${peer_of[$i]}"; done)" \
 SIZES="$(for s in "${sizes[@]}"; do printf '%s=%s;' "${s%%:*}" "$(stat -c %s "$work/${s%%:*}.txt")"; done)" \
+BIGPEAK="$bigpeak" BIGMIB="$big_mib" \
 awk -F'\t' '
 function best(list,   n, a, i, m) {
   n = split(list, a, " ")
@@ -167,6 +186,7 @@ BEGIN {
   table(ENVIRON["NAMES"]); for (k in out) name[k] = out[k]; delete out
   table(ENVIRON["PEERS"]); for (k in out) peer[k] = out[k]; delete out
   table(ENVIRON["SIZES"]); for (k in out) size[k] = out[k]; delete out
+  table(ENVIRON["BIGPEAK"]); for (k in out) bigpeak[k] = out[k]; delete out
 }
 {
   split($4, v, " ")
@@ -219,6 +239,21 @@ END {
       um = best(wall[c SUBSEP "unixmodule" SUBSEP id]); if (um <= 0) um = 0.001
       printf "| %s | %.3f | %.3f | %.2f | %.3f | %.2f | %.3f | %.3f | %.2f | %.3f | %.2f | %.0f |\n",
         name[id], w, hf, hf / w, hp, hp / w, um, uf, uf / um, up, up / um, median(mem[c SUBSEP "host" SUBSEP id]) / 1024
+    }
+    printf "\n"
+    printf "The whole `tidewick run` under the text rules, standard input to standard output, beside the peer on the same bytes (LF, then CR LF); the peak memory of the run on a %s MiB LF text.\n\n", ENVIRON["BIGMIB"]
+    printf "| Translator | peer | LF: run s | peer s | ÷ peer | CR LF: run s | peer s | ÷ peer | peak MiB, %s MiB text |\n", ENVIRON["BIGMIB"]
+    printf "|---|---|---:|---:|---:|---:|---:|---:|---:|\n"
+    for (id = 2; id <= 14; id++) {
+      pid = id <= 4 ? 2 : id
+      lk = c SUBSEP "unixpipe" SUBSEP id; ck = c SUBSEP "hostpipe" SUBSEP id
+      plk = c SUBSEP "peerlf" SUBSEP pid; pck = c SUBSEP "peer" SUBSEP pid
+      if (!(lk in wall) || !(plk in wall) || !(pck in wall)) continue
+      lw = best(wall[lk]); cw = best(wall[ck]); plw = best(wall[plk]); pcw = best(wall[pck])
+      if (plw <= 0) plw = 0.001
+      if (pcw <= 0) pcw = 0.001
+      printf "| %s | `%s` | %.3f | %.3f | %.2f | %.3f | %.3f | %.2f | %.0f |\n", name[id], peer[pid], lw, plw, lw / plw,
+        cw, pcw, cw / pcw, bigpeak[id] / 1024
     }
     printf "\n"
   }

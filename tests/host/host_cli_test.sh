@@ -416,8 +416,11 @@ case_warnings_leave_the_result_unchanged() {
   printf "$fox_lf" >"$dir/fox.txt"
   tw run 2 "$dir/fox.txt"
   status_is 0
-  err_has "warning: $dir/config"
-  err_has "tidewick.ini: RightMargin=12abc does not read as an integer; the module takes 12"
+  # The native module reports what it found; the DLL has no way to.
+  if ! $wine; then
+    err_has "warning: $dir/config"
+    err_has "tidewick.ini: RightMargin=12abc does not read as an integer; the module takes 12"
+  fi
   if $wine; then
     out_is 'The quick \nbrown fox \njumps over \nthe lazy dog\n'
   else
@@ -427,7 +430,7 @@ case_warnings_leave_the_result_unchanged() {
   settings 'LeftMargin=80\r\n'
   tw run 2 "$dir/fox.txt"
   status_is 0
-  err_has "tidewick.ini: RightMargin 78 is not greater than LeftMargin 80; the module uses LeftMargin 0, RightMargin 78 and HangingIndent 0 for this run"
+  $wine || err_has "tidewick.ini: RightMargin 78 is not greater than LeftMargin 80; the module uses LeftMargin 0, RightMargin 78 and HangingIndent 0 for this run"
   out_is 'The quick brown fox jumps over the lazy dog\n'
 }
 
@@ -1088,18 +1091,22 @@ case_reformat_paragraph_takes_its_options() {
   status_is 11
   absent "$dir/out.txt"
 
-  # Margins that contradict each other are reset for the run, with the
-  # warning Left Align gives: stored, typed, or one of each.
+  # Margins that contradict each other are reset for the run: stored,
+  # typed, or one of each. The native module says so, as Left Align does;
+  # the DLL has no way to.
   local reset='; the module uses LeftMargin 0, RightMargin 78 and HangingIndent 0 for this run'
   settings 'HangingIndent=100\r\nRightMargin=30\r\n'
   tw run 1 "$dir/in.txt" --no-hanging-indent
   status_is 0
-  err_has "warning: the options dialog: RightMargin 30 is not greater than HangingIndent 100$reset"
+  $wine || err_has "warning: the options dialog: RightMargin 30 is not greater than HangingIndent 100$reset"
   out_is 'aa bb cc dd\r\n'
   tw run 1 "$dir/in.txt" --left-margin 50
-  err_has "warning: the options dialog: RightMargin 30 is not greater than LeftMargin 50$reset"
+  status_is 0
+  out_is 'aa bb cc dd\r\n'
+  $wine || err_has "warning: the options dialog: RightMargin 30 is not greater than LeftMargin 50$reset"
   tw run 1 "$dir/in.txt" --hanging-indent 10 --right-margin 9
-  err_has "RightMargin 9 is not greater than HangingIndent 10$reset"
+  status_is 0
+  $wine || err_has "RightMargin 9 is not greater than HangingIndent 10$reset"
   tw run 1 "$dir/in.txt" --hanging-indent 10
   status_is 0
   err_empty
