@@ -87,24 +87,27 @@ const OptionRow kOptions[] = {
      "type N into the number prompt and press OK"},
     {OptionId::Cancel, 0, "cancel", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config), kWithDialog, true,
      "press Cancel (or Close) instead of OK (or\n"
-     "Reformat)"},
+     "Reformat). Natively, with no terminal\n"
+     "and no answers, a number prompt cancels\n"
+     "and Reformat Paragraph goes on with the\n"
+     "options its dialog shows, and says which"},
     {OptionId::LeftMargin, 0, "left-margin", "N", Bit(CommandId::Run) | Bit(CommandId::Config), kMarginTakers,
-     true, "the left margin: for this run of Left,\n"
-     "Right or Center Align (nothing stored);\n"
-     "otherwise typed into the options dialog's\n"
-     "Left Margin"},
+     true, "Left, Right and Center Align: the left\n"
+     "margin for this run, nothing stored; in\n"
+     "the options dialog: typed into its Left\n"
+     "Margin"},
     {OptionId::RightMargin, 'w', "right-margin", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
-     kMarginTakers, true, "the right margin, the same way (also\n"
-     "--width); typed into its Right Margin"},
+     kMarginTakers, true, "the right margin, the same two ways\n"
+     "(also --width=N)"},
     {OptionId::RightMargin, 0, "width", "N", Bit(CommandId::Run) | Bit(CommandId::Config), kMarginTakers, false,
      ""},
     {OptionId::HangingIndent, 0, "hanging-indent", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
      kMarginTakers, true, "the hanging indent at column N, the same\n"
-     "way; in the dialog Hanging Indent ticked\n"
-     "and N typed into its field"},
+     "two ways (in the dialog: Hanging Indent\n"
+     "ticked, N typed into its field)"},
     {OptionId::NoHangingIndent, 0, "no-hanging-indent", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config),
-     kMarginTakers, true, "no hanging indent, the same way; in the\n"
-     "dialog Hanging Indent cleared"},
+     kMarginTakers, true, "no hanging indent, the same two ways (in\n"
+     "the dialog: Hanging Indent cleared)"},
     {OptionId::Align, 0, "align", "WHERE", Bit(CommandId::Run) | Bit(CommandId::Config),
      Bit(TranslatorDialog::Options), true, "choose the alignment: left, right or\n"
      "center"},

@@ -446,13 +446,13 @@ ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget&
     const bool noted = reportTo != nullptr;
     const GivenMargins given = ReadsStoredMargins(translatorId) ? context.RunMargins : GivenMargins{};
     if (noted) report.Notes = SettingsNotes(translatorId, context.SettingsPath, given);
-    const Margins stored = WithGiven(StoredMargins(context.SettingsPath), given);
+    const Margins taken = WithGiven(StoredMargins(context.SettingsPath), given);
     if (noted && ReadsStoredMargins(translatorId)) {
-        if (const std::string reset = MarginsResetNote(stored); !reset.empty())
+        if (const std::string reset = MarginsResetNote(taken); !reset.empty())
             report.Notes += (given.Any() ? std::string("the margins for this run") : context.SettingsPath) + ": " +
                             reset + "\n";
     }
-    Margins margins = CheckMargins(stored);
+    Margins margins = CheckMargins(taken);
 
     if (translatorId == kReformatParagraph) {
         if (context.Ui == nullptr) return ResultFailed;

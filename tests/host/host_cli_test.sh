@@ -1145,7 +1145,7 @@ left-align -w 9|aa bb cc\n  dd ee\n  ff gg\n
 left-align --width=9 --no-hanging-indent|aa bb cc\ndd ee ff\ngg\n
 left-align --right-margin 9 --left-margin 2 --hanging-indent 0|  aa bb\ncc dd ee\nff gg\n
 right-align --width 10|  aa bb cc\n  dd ee ff\n        gg\n
-center-align -w 12|aa bb cc dd\n  ee ff gg\n
+center-align -w12|aa bb cc dd\n  ee ff gg\n
 left-align -w 9 --crlf|aa bb cc \r\n  dd ee \r\n  ff gg\r\n
 ROWS
   printf '> aa bb cc dd ee ff\n' >"$dir/quoted.txt"
