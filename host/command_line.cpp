@@ -18,6 +18,15 @@ constexpr unsigned kEveryCommand = Bit(CommandId::Help) | Bit(CommandId::List) |
 constexpr unsigned Bit(TranslatorDialog d) { return 1u << static_cast<unsigned>(d); }
 constexpr unsigned kAnyTranslator = 0;
 constexpr unsigned kWithDialog = Bit(TranslatorDialog::Number) | Bit(TranslatorDialog::Options);
+// The reflows that read the stored margins, which take margins for one run.
+constexpr unsigned kMarginReaders = 1u << 8;
+constexpr unsigned kMarginTakers = Bit(TranslatorDialog::Options) | kMarginReaders;
+
+// What a translator is, as the options' Dialogs name it.
+unsigned TranslatorBits(std::int32_t id) {
+    const TranslatorRow* row = FindTranslator(id);
+    return Bit(row != nullptr ? row->Dialog : TranslatorDialog::None) | (ReadsStoredMargins(id) ? kMarginReaders : 0);
+}
 
 struct CommandRow {
     CommandId Id;
@@ -45,7 +54,7 @@ struct OptionRow {
     const char* Long;
     const char* Value;      // the value's name in the help; null: takes none
     unsigned Commands;      // where it applies
-    unsigned Dialogs;       // with run: the translators' dialogs it needs; 0: any translator
+    unsigned Dialogs;       // with run: the translators it needs (their dialogs, kMarginReaders); 0: any
     bool Listed;            // shown in the help
     const char* Help;
 };
@@ -78,17 +87,27 @@ const OptionRow kOptions[] = {
      "type N into the number prompt and press OK"},
     {OptionId::Cancel, 0, "cancel", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config), kWithDialog, true,
      "press Cancel (or Close) instead of OK (or\n"
-     "Reformat)"},
-    {OptionId::LeftMargin, 0, "left-margin", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), true, "type N into the options dialog's Left\n"
+     "Reformat). Natively, with no terminal\n"
+     "and no answers, a number prompt cancels\n"
+     "and Reformat Paragraph goes on with the\n"
+     "options its dialog shows, and says which"},
+    {OptionId::LeftMargin, 0, "left-margin", "N", Bit(CommandId::Run) | Bit(CommandId::Config), kMarginTakers,
+     true, "Left, Right and Center Align: the left\n"
+     "margin for this run, nothing stored; in\n"
+     "the options dialog: typed into its Left\n"
      "Margin"},
-    {OptionId::RightMargin, 0, "right-margin", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), true, "type N into its Right Margin"},
+    {OptionId::RightMargin, 'w', "right-margin", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
+     kMarginTakers, true, "the right margin, the same two ways\n"
+     "(also --width=N)"},
+    {OptionId::RightMargin, 0, "width", "N", Bit(CommandId::Run) | Bit(CommandId::Config), kMarginTakers, false,
+     ""},
     {OptionId::HangingIndent, 0, "hanging-indent", "N", Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), true, "tick Hanging Indent and type N into\n"
-     "its field"},
+     kMarginTakers, true, "the hanging indent at column N, the same\n"
+     "two ways (in the dialog: Hanging Indent\n"
+     "ticked, N typed into its field)"},
     {OptionId::NoHangingIndent, 0, "no-hanging-indent", nullptr, Bit(CommandId::Run) | Bit(CommandId::Config),
-     Bit(TranslatorDialog::Options), true, "clear Hanging Indent"},
+     kMarginTakers, true, "no hanging indent, the same two ways (in\n"
+     "the dialog: Hanging Indent cleared)"},
     {OptionId::Align, 0, "align", "WHERE", Bit(CommandId::Run) | Bit(CommandId::Config),
      Bit(TranslatorDialog::Options), true, "choose the alignment: left, right or\n"
      "center"},
@@ -382,13 +401,34 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
     return CheckCommand(line, error);
 }
 
-std::string CheckOptionsFor(const CommandLine& line, TranslatorDialog dialog, const std::string& translatorName) {
+std::string CheckOptionsFor(const CommandLine& line, std::int32_t translatorId, const std::string& translatorName) {
+    const unsigned translator = TranslatorBits(translatorId);
     for (OptionId id : line.Given) {
         const unsigned needs = Row(id).Dialogs;
-        if (needs != kAnyTranslator && (needs & Bit(dialog)) == 0)
+        if (needs != kAnyTranslator && (needs & translator) == 0)
             return "option " + Quoted(LongName(id)) + " does not apply to " + Quoted(translatorName);
     }
     return "";
+}
+
+void RunMarginsOf(const CommandLine& line, std::int32_t& given, MarginValues& values) {
+    const DialogAnswers& a = line.Answers;
+    given = 0;
+    values = MarginValues{};
+    // The parser took only values the fields' read-back takes.
+    if (a.LeftMargin) {
+        given |= kRunLeftMargin;
+        values.LeftMargin = ParseIntField(*a.LeftMargin).Value;
+    }
+    if (a.RightMargin) {
+        given |= kRunRightMargin;
+        values.RightMargin = ParseIntField(*a.RightMargin).Value;
+    }
+    if (a.HangingIndent || a.NoHangingIndent) {
+        given |= kRunHanging;
+        values.HangingOn = a.HangingIndent ? 1 : 0;
+        if (a.HangingIndent) values.HangingIndent = ParseIntField(*a.HangingIndent).Value;
+    }
 }
 
 std::string HelpText(CommandId command) {

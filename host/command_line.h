@@ -38,6 +38,8 @@ enum class OptionId {
 // to reach a dialog as typed text and pressed buttons, so the numbers stay
 // text here; the parser has refused any that the dialogs' read-back would
 // refuse (settings/field_text.h), so a dialog takes every one it is given.
+// The margins stand for one run of the reflows without a dialog as well
+// (RunMarginsOf).
 struct DialogAnswers {
     std::optional<std::string> Number;         // --number: typed into the number prompt
     bool Cancel = false;                       // --cancel: Cancel (or Close) instead of OK (or Reformat)
@@ -77,9 +79,19 @@ struct CommandLine {
 //   {"config", "--left-margin", "400"}     -> false: "--left-margin 400: not an integer between 0 and 300"
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
 
-// The usage error for the first option given that does not apply to a
-// translator showing dialog; empty when every option applies.
-std::string CheckOptionsFor(const CommandLine& line, TranslatorDialog dialog, const std::string& translatorName);
+// The usage error for the first option given that does not apply to
+// translator translatorId: the dialog answers to the translators that show
+// their dialog, the margins also to those that read the stored margins
+// (ReadsStoredMargins); empty when every option applies.
+//   run left-align --right-margin 72  -> ""
+//   run left-align --save              -> "option '--save' does not apply to 'Left Align'"
+std::string CheckOptionsFor(const CommandLine& line, std::int32_t translatorId, const std::string& translatorName);
+
+// The margins of line for one run of a translator that reads the stored
+// margins: which are given (TextCall::RunGiven's bits) and their values.
+//   --right-margin 72           -> given kRunRightMargin, RightMargin 72
+//   --hanging-indent 4          -> given kRunHanging, HangingIndent 4, HangingOn 1
+void RunMarginsOf(const CommandLine& line, std::int32_t& given, MarginValues& values);
 
 // The help of command, or the program's help for CommandId::None.
 std::string HelpText(CommandId command);

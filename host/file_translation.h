@@ -22,6 +22,10 @@ struct FileJob {
     TextCallRules Rules = TextCallRules::Text;  // natively; the DLL has the mail program's rules alone
     UnixEncoding Encoding = UnixEncoding::Bytes;
     bool KeepCrLf = false;
+    // Margins for this run of a reflow that reads the stored ones
+    // (TextCall::RunGiven and RunMargins); natively only.
+    std::int32_t RunGiven = 0;
+    MarginValues RunMargins{};
 };
 
 // What the module said and found.
@@ -32,6 +36,10 @@ struct FileOutcome {
     std::int64_t FirstNul = -1;
     bool NotValidUtf8 = false;
     std::string Notes;  // lines, each ending in LF, for the host to show as warnings
+    // Natively, the options Reformat Paragraph's dialog was left with
+    // (TextCall::DialogAlign and DialogOptions); DialogAlign 0 for none.
+    std::int32_t DialogAlign = 0;
+    MarginValues DialogOptions{};
 };
 
 // Runs job through the module, the result put in place only when the

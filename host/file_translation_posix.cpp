@@ -260,10 +260,14 @@ int TranslateFiles(PluginHost& host, const FileJob& job, FileOutcome& outcome) {
     call.Encoding = job.Encoding;
     call.KeepCrLf = job.KeepCrLf ? 1 : 0;
     call.FirstNul = -1;
+    call.RunGiven = job.RunGiven;
+    call.RunMargins = job.RunMargins;
     outcome.Result = host.TranslateFd(job.TranslatorId, job.InputPath, call, outcome.Notes, job.Script, outcome.Error);
     outcome.RulesApplied = static_cast<TextCallRules>(call.RulesApplied);
     outcome.FirstNul = call.FirstNul;
     outcome.NotValidUtf8 = call.NotValidUtf8 != 0;
+    outcome.DialogAlign = call.DialogAlign;
+    outcome.DialogOptions = call.DialogOptions;
     if (call.InputError != 0) {
         Say(DisplayName(job.InputPath, false) + ": " + ErrorReason(call.InputError));
         return ResultFileError;

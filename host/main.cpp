@@ -103,15 +103,45 @@ AlignType ShownAlign(const std::string& configDir) {
         ReadIntSetting(kSettingsSection, kAlignTypeKey, AlignTypeValue(kDialogAlignType), SettingsFile(configDir)));
 }
 
+// Whether the options dialog, given no answers, is to be answered with its
+// default button: natively when there is no terminal to ask on, so that a
+// filter without one (an editor's) reformats with the options it shows.
+// The number prompts have no value to offer and cancel; the Windows dialogs
+// need a display to press anything on.
+bool OptionsShownWithoutAsking(std::int32_t id, const CommandLine& line) {
+    return DialogOf(id) == TranslatorDialog::Options && !line.HasAnswers() && DisplayWayOut() == nullptr &&
+           !CanAskInteractively();
+}
+
 // The answers for the dialog translator id shows; nothing when the command
-// line gave none, and the dialog asks the user.
-std::optional<DialogScript> ScriptFor(std::int32_t id, const CommandLine& line, const std::string& configDir) {
-    if (!line.HasAnswers()) return std::nullopt;
+// line gave none, and the dialog asks the user. With defaultButton (the
+// options dialog that cannot ask, OptionsShownWithoutAsking) its default
+// button alone, Reformat.
+std::optional<DialogScript> ScriptFor(std::int32_t id, const CommandLine& line, const std::string& configDir,
+                                      bool defaultButton) {
     const TranslatorRow* row = FindTranslator(id);
     if (row == nullptr || row->Dialog == TranslatorDialog::None) return std::nullopt;
+    if (defaultButton) return OptionsDialogScript(kOnTheFlyCaption, DialogAnswers{}, ShownAlign(configDir), true);
+    if (!line.HasAnswers()) return std::nullopt;
     if (row->Dialog == TranslatorDialog::Options)
         return OptionsDialogScript(kOnTheFlyCaption, line.Answers, ShownAlign(configDir), true);
     return NumberDialogScript(PromptText(row->Prompt).Caption, line.Answers);
+}
+
+// What the options dialog answered with its default button went on with,
+// as the module reports it.
+//   "no terminal to ask on: Reformat Paragraph took the options its dialog
+//    shows: left margin 0, right margin 72, hanging indent off, align left"
+std::string OptionsTaken(const std::string& translatorName, std::int32_t align, const MarginValues& m) {
+    std::string name = translatorName;
+    while (!name.empty() && name.back() == '.') name.pop_back();  // the menu's "..." asks nothing here
+    std::string text = std::string(NoOneToAskReason()) + ": " + name +
+                       " took the options its dialog shows: left margin " + std::to_string(m.LeftMargin) +
+                       ", right margin " + std::to_string(m.RightMargin);
+    // The hanging indent is the Left alignment's alone.
+    if (AlignTypeOf(align) == AlignType::Left)
+        text += ", hanging indent " + (m.HangingOn == 1 ? std::to_string(m.HangingIndent) : std::string("off"));
+    return text + ", align " + AlignWord(AlignTypeOf(align));
 }
 
 // Why a dialog could not ask, and what to give instead: the answers, and on
@@ -150,8 +180,15 @@ int ChooseTranslator(const PluginHost& host, const CommandLine& line, Translator
         return UsageError("no translator called '" + wanted + "'" +
                           (near ? "; did you mean '" + *near + "'?" : " (see 'tidewick list')"));
     }
-    if (const std::string error = CheckOptionsFor(line, DialogOf(translator->Id), translator->Name); !error.empty())
+    if (const std::string error = CheckOptionsFor(line, translator->Id, translator->Name); !error.empty())
         return UsageError(error);
+    std::int32_t runGiven = 0;
+    MarginValues runMargins{};
+    RunMarginsOf(line, runGiven, runMargins);
+    if (ReadsStoredMargins(translator->Id) && runGiven != 0 && !host.HasDescriptorEntry())
+        return UsageError("margins for one run of '" + translator->Name +
+                          "' need the native module; this one takes files alone (store them with 'tidewick config "
+                          "--save')");
     chosen = *translator;
     return 0;
 }
@@ -188,7 +225,9 @@ void WarnEach(const std::string& notes) {
 }
 
 // Runs the translator through the module from INPUT to OUTPUT, its dialog
-// answered from the command line when answers were given. The text rules
+// answered from the command line when answers were given (the options
+// dialog without a terminal by its default button, and the options it went
+// on with said), the reflows' margins given for the run. The text rules
 // where the module has them, unless --crlf asks for the mail program's;
 // the module says which it applied and what it found.
 int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
@@ -197,7 +236,8 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     Translator translator{};
     if (const int status = ChooseTranslator(host, line, translator)) return status;
     if (const int status = PrepareConfigDir(configDir)) return status;
-    const std::optional<DialogScript> script = ScriptFor(translator.Id, line, configDir);
+    const bool defaultButton = OptionsShownWithoutAsking(translator.Id, line);
+    const std::optional<DialogScript> script = ScriptFor(translator.Id, line, configDir, defaultButton);
 
     FileJob job;
     job.TranslatorId = translator.Id;
@@ -208,6 +248,7 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     job.Rules = textRules ? TextCallRules::Text : TextCallRules::Mail;
     job.Encoding = line.Encoding.value_or(LocaleIsUtf8() ? UnixEncoding::Utf8 : UnixEncoding::Bytes);
     job.KeepCrLf = line.Crlf;
+    if (ReadsStoredMargins(translator.Id)) RunMarginsOf(line, job.RunGiven, job.RunMargins);
     FileOutcome outcome;
     const int status = TranslateFiles(host, job, outcome);
     WarnEach(outcome.Notes);
@@ -222,13 +263,16 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     if (outcome.Result != ResultOk) {
         std::string error = outcome.Error;
         const TranslatorDialog dialog = DialogOf(translator.Id);
+        const bool unanswered = !line.HasAnswers();
         if (outcome.Result == ResultCancelled && dialog != TranslatorDialog::None &&
-            (!script || DisplayWayOut() != nullptr) && !CanAskInteractively())
-            error = NoOneToAsk(dialog, script.has_value());
+            (unanswered || DisplayWayOut() != nullptr) && !CanAskInteractively())
+            error = NoOneToAsk(dialog, !unanswered);
         Say(translator.Name + " " + DescribeResult(outcome.Result) + (error.empty() ? "" : ": " + error));
         return outcome.Result;
     }
     if (outcome.NotValidUtf8) Warn(NotUtf8Warning(job.InputPath, translator.Id));
+    if (defaultButton && outcome.DialogAlign != 0)
+        Say(OptionsTaken(translator.Name, outcome.DialogAlign, outcome.DialogOptions));
     return 0;
 }
 

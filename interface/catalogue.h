@@ -104,4 +104,14 @@ constexpr const TranslatorRow* FindTranslator(std::int32_t id) {
     return id >= 1 && id <= kTranslatorCount ? &TranslatorCatalogue[id - 1] : nullptr;
 }
 
+// Whether translator id is a reflow that reads the stored margins on every
+// run (Left, Right and Center Align), without a dialog; Reformat Paragraph
+// takes its dialog's.
+//   ReadsStoredMargins(3) == true    ReadsStoredMargins(1) == false
+constexpr bool ReadsStoredMargins(std::int32_t id) {
+    return id == static_cast<std::int32_t>(Operation::AlignLeft) ||
+           id == static_cast<std::int32_t>(Operation::AlignRight) ||
+           id == static_cast<std::int32_t>(Operation::AlignCenter);
+}
+
 }  // namespace tidewick

@@ -79,6 +79,21 @@ enum class TextCallRules : std::int32_t {
     Mail = 1,
 };
 
+// The four values of the options dialog's margins.
+struct MarginValues {
+    std::int32_t LeftMargin;
+    std::int32_t RightMargin;
+    std::int32_t HangingIndent;
+    std::int32_t HangingOn;  // 1 on, 0 off
+};
+
+// Which of TextCall::RunMargins stand for the run (TextCall::RunGiven).
+constexpr std::int32_t kRunLeftMargin = 1;
+constexpr std::int32_t kRunRightMargin = 2;
+// HangingOn, and with it on HangingIndent; off keeps the stored column,
+// which the check of contradicting margins still reads.
+constexpr std::int32_t kRunHanging = 4;
+
 // One translation from a descriptor to a descriptor, with the dialogs,
 // settings and results of tidewick_translate_unix_file.
 struct TextCall {
@@ -101,6 +116,21 @@ struct TextCall {
     // not an integer and the number taken, a settings file it could not
     // read. Freed with ems_free.
     char* Notes;
+    // in: margins for this run in place of the stored ones, for Left, Right
+    // and Center Align under either rules; nothing is stored. Each counts
+    // only with its bit in RunGiven (kRunLeftMargin...); 0 takes every one
+    // stored. Reformat Paragraph takes its dialog's instead. A value the
+    // dialogs' fields refuse (outside kFieldMin..kFieldMax) fails the call
+    // before anything is read or written: ResultFailed, and a note naming it.
+    //   RunGiven = kRunRightMargin, RunMargins.RightMargin = 72: "-w 72"
+    std::int32_t RunGiven;
+    MarginValues RunMargins;
+    // out: the options Reformat Paragraph's dialog was left with when
+    // Reformat was chosen, as the reflow takes them before any reset of
+    // contradicting margins: DialogAlign is AlignType's value. DialogAlign
+    // 0 (and the margins 0) when no dialog ended with Reformat.
+    std::int32_t DialogAlign;
+    MarginValues DialogOptions;
 };
 
 // The console answers' entry point, as the host holds it.

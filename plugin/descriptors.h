@@ -40,7 +40,8 @@ private:
 
 // base as tidewick_translate_fd runs call with it: the rules and encoding
 // the call asks, the mail program's rules for a text that holds a CR, a
-// Unix text's LF read as CR LF under them, and a NUL no text.
+// Unix text's LF read as CR LF under them, a NUL no text, and the margins
+// the call gives for the run.
 DriverContext DescriptorContext(const TextCall& call, DriverContext base);
 
 }  // namespace tidewick

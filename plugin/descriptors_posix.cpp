@@ -37,6 +37,15 @@ DriverContext DescriptorContext(const TextCall& call, DriverContext base) {
     base.LfTextAsCrLf = true;
     base.KeepCrLf = call.KeepCrLf == 1;
     base.NulIsNotText = true;
+    const MarginValues& run = call.RunMargins;
+    GivenMargins& given = base.RunMargins;
+    given = GivenMargins{};
+    if (call.RunGiven & kRunLeftMargin) given.Left = run.LeftMargin;
+    if (call.RunGiven & kRunRightMargin) given.Right = run.RightMargin;
+    if (call.RunGiven & kRunHanging) {
+        given.HangOn = run.HangingOn == 1;
+        if (run.HangingOn == 1) given.Hanging = run.HangingIndent;
+    }
     return base;
 }
 

@@ -39,6 +39,29 @@ Margins StoredMargins(const std::string& settingsPath) {
     return m;
 }
 
+Margins WithGiven(Margins stored, const GivenMargins& given) {
+    if (given.Left) stored.Left = *given.Left;
+    if (given.Right) stored.Right = *given.Right;
+    if (given.HangOn) stored.HangOn = *given.HangOn;
+    if (given.Hanging) stored.Hanging = *given.Hanging;
+    return stored;
+}
+
+std::string RefusedGivenMargin(const GivenMargins& given) {
+    struct Value {
+        const char* Key;
+        const std::optional<std::int32_t>& Given;
+    };
+    const Value values[] = {{kLeftMarginKey, given.Left}, {kRightMarginKey, given.Right},
+                            {kHangingIndentKey, given.Hanging}};
+    for (const Value& v : values) {
+        if (!v.Given || (*v.Given >= kFieldMin && *v.Given <= kFieldMax)) continue;
+        return std::string(v.Key) + " " + std::to_string(*v.Given) + " given for this run is not an integer between " +
+               std::to_string(kFieldMin) + " and " + std::to_string(kFieldMax) + "; nothing translated";
+    }
+    return "";
+}
+
 Margins LoadFormatting(const std::string& settingsPath) { return CheckMargins(StoredMargins(settingsPath)); }
 
 char* InputText::Room(std::size_t n) {
@@ -229,13 +252,6 @@ std::optional<Operation> OwnOperation(std::int32_t translatorId) {
     return static_cast<Operation>(translatorId);
 }
 
-// The reflows that take the stored margins for every run.
-bool ReadsStoredMargins(std::int32_t translatorId) {
-    return translatorId == static_cast<std::int32_t>(Operation::AlignLeft) ||
-           translatorId == static_cast<std::int32_t>(Operation::AlignRight) ||
-           translatorId == static_cast<std::int32_t>(Operation::AlignCenter);
-}
-
 // text with each LF made CR LF: a Unix text as the mail program's rules read it.
 void LfToCrLf(InputText& text) {
     const std::string_view lf = text.View();
@@ -364,7 +380,7 @@ std::string MarginsWarning(std::int32_t left, std::int32_t right, std::int32_t h
 
 std::string MarginsResetNote(const Margins& m) { return MarginsWarning(m.Left, m.Right, m.Hanging); }
 
-std::string SettingsNotes(std::int32_t translatorId, const std::string& path) {
+std::string SettingsNotes(std::int32_t translatorId, const std::string& path, const GivenMargins& given) {
     const TranslatorRow* row = FindTranslator(translatorId);
     const bool readsSettings =
         row != nullptr && (row->Dialog != TranslatorDialog::None || ReadsStoredMargins(translatorId));
@@ -378,7 +394,13 @@ std::string SettingsNotes(std::int32_t translatorId, const std::string& path) {
     // No stored value holds a line break, so this default marks a missing key.
     constexpr char kMissing[] = "\n";
     std::string notes;
+    const auto stands = [&](const char* key) {
+        const std::string_view k = key;
+        return (k == kLeftMarginKey && given.Left) || (k == kRightMarginKey && given.Right) ||
+               (k == kHangingOnKey && given.HangOn) || (k == kHangingIndentKey && given.Hanging);
+    };
     for (const char* key : keys) {
+        if (stands(key)) continue;
         const std::string text = ReadProfileValue(kSettingsSection, key, kMissing, path);
         if (text == kMissing || SettingReadsAsInteger(text)) continue;
         notes += path + ": " + key + "=" + text + " does not read as an integer; the module takes " +
@@ -399,6 +421,12 @@ ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget&
     TranslationReport& report = reportTo != nullptr ? *reportTo : ignored;
     report = TranslationReport{};
     report.RulesApplied = context.Rules;
+    if (ReadsStoredMargins(translatorId)) {
+        if (const std::string refused = RefusedGivenMargin(context.RunMargins); !refused.empty()) {
+            report.Notes = refused + "\n";
+            return ResultFailed;
+        }
+    }
 
     // The mail program's rules read the whole text before anything else;
     // the Unix rules read a first piece, enough to choose the rules by.
@@ -416,13 +444,15 @@ ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget&
     std::optional<Operation> operation = OwnOperation(translatorId);
     // Only a caller that asks for a report hears of the settings.
     const bool noted = reportTo != nullptr;
-    if (noted) report.Notes = SettingsNotes(translatorId, context.SettingsPath);
-    const Margins stored = StoredMargins(context.SettingsPath);
+    const GivenMargins given = ReadsStoredMargins(translatorId) ? context.RunMargins : GivenMargins{};
+    if (noted) report.Notes = SettingsNotes(translatorId, context.SettingsPath, given);
+    const Margins taken = WithGiven(StoredMargins(context.SettingsPath), given);
     if (noted && ReadsStoredMargins(translatorId)) {
-        if (const std::string reset = MarginsResetNote(stored); !reset.empty())
-            report.Notes += context.SettingsPath + ": " + reset + "\n";
+        if (const std::string reset = MarginsResetNote(taken); !reset.empty())
+            report.Notes += (given.Any() ? std::string("the margins for this run") : context.SettingsPath) + ": " +
+                            reset + "\n";
     }
-    Margins margins = CheckMargins(stored);
+    Margins margins = CheckMargins(taken);
 
     if (translatorId == kReformatParagraph) {
         if (context.Ui == nullptr) return ResultFailed;
@@ -432,6 +462,8 @@ ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget&
         context.Ui->RunOptions(dialog);
         if (dialog.ReformatChosen == 0) return ResultCancelled;
         const Margins chosen{dialog.LeftMargin, dialog.RightMargin, dialog.HangingIndent, dialog.HI == 1};
+        report.DialogAlign = AlignTypeOf(dialog.AlignType);
+        report.DialogMargins = chosen;
         if (const std::string reset = MarginsResetNote(chosen); noted && !reset.empty())
             report.Notes += "the options dialog: " + reset + "\n";
         margins = CheckMargins(chosen);

@@ -35,6 +35,27 @@ Margins CheckMargins(Margins m);
 // (default 0), read in that order from the settings file at path, as stored.
 Margins StoredMargins(const std::string& settingsPath);
 
+// Margins given for one run in place of the stored ones, which stay as they
+// are: each that is set.
+struct GivenMargins {
+    std::optional<std::int32_t> Left;
+    std::optional<std::int32_t> Right;
+    std::optional<bool> HangOn;
+    std::optional<std::int32_t> Hanging;  // the column, given with HangOn on
+
+    bool Any() const { return Left || Right || HangOn || Hanging; }
+};
+
+// stored with each given value in its place.
+//   WithGiven({0, 78, 4, true}, {Right 72, HangOn false}) == {0, 72, 4, false}
+Margins WithGiven(Margins stored, const GivenMargins& given);
+
+// The first given value that the dialogs' fields would refuse (outside
+// kFieldMin..kFieldMax), in the words of a note; empty when every one is
+// within.
+//   {Right 400} -> "RightMargin 400 given for this run is not an integer between 0 and 300; nothing translated"
+std::string RefusedGivenMargin(const GivenMargins& given);
+
 // StoredMargins, checked.
 Margins LoadFormatting(const std::string& settingsPath);
 
@@ -146,6 +167,9 @@ struct DriverContext {
     // written, and nothing at all when it stands in the first piece.
     // Otherwise the text before it is translated.
     bool NulIsNotText = false;
+    // Margins for this run, for the translators that read the stored ones
+    // (ReadsStoredMargins); a refused one fails the run (RefusedGivenMargin).
+    GivenMargins RunMargins{};
 };
 
 // How much of a text the Unix rules read before choosing the rules, and
@@ -170,6 +194,10 @@ struct TranslationReport {
     // What the module decided about the settings, for the host to show:
     // lines, each ending in LF (SettingsNotes, MarginsResetNote).
     std::string Notes;
+    // The options dialog's alignment and margins when it was left with
+    // Reformat, before any reset; otherwise none.
+    std::optional<AlignType> DialogAlign;
+    Margins DialogMargins{};
 };
 
 // Runs translator translatorId from input to output, under context; as
@@ -197,10 +225,10 @@ std::string MarginsResetNote(const Margins& m);
 
 // The notes on the settings file at path that translator id reads, a line
 // each ending in LF: that the file is not read, or each key it reads whose
-// value is not an integer and the number taken, and for the reflows that
-// read the stored margins, a reset of contradicting margins.
+// value is not an integer and the number taken; a key whose value given
+// stands for the run is not read, and said nothing of.
 //   "/c/tidewick.ini: LeftMargin=5x does not read as an integer; the module takes 5\n"
-std::string SettingsNotes(std::int32_t translatorId, const std::string& path);
+std::string SettingsNotes(std::int32_t translatorId, const std::string& path, const GivenMargins& given = {});
 
 // Writes a reported failure into status when the host gave one.
 void ReportFailure(ResultStatus* status, const char* text, std::int32_t code);

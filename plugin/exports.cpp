@@ -116,6 +116,10 @@ std::int32_t TranslateFdEntry(TranslatorInfo* info, TextCall* call, ResultStatus
     call->InputError = report.InputError;
     call->OutputError = report.OutputError;
     call->Notes = report.Notes.empty() ? nullptr : HeapCopy(report.Notes.c_str());
+    const Margins& chosen = report.DialogMargins;
+    call->DialogAlign = report.DialogAlign ? AlignTypeValue(*report.DialogAlign) : 0;
+    call->DialogOptions = report.DialogAlign ? MarginValues{chosen.Left, chosen.Right, chosen.Hanging, chosen.HangOn ? 1 : 0}
+                                             : MarginValues{};
     return result;
 }
 #endif

@@ -1128,6 +1128,91 @@ case_config_saves_and_shows_the_options() {
   out_has $'HI=0\nAlignType=3\n'
 }
 
+# Margins given to Left, Right and Center Align hold for that run alone:
+# nothing is stored, the hanging indent counts after a quote's prefix, and
+# a value the dialogs refuse is refused by their rule. The DLL takes files
+# alone, so the Windows host has no way to give them.
+case_margins_for_one_run() {
+  printf 'aa bb cc dd ee ff gg\n' >"$dir/in.txt"
+  if $wine; then
+    usage_error "margins for one run of 'Left Align' need the native module; this one takes files alone" \
+      run left-align "$dir/in.txt" -w 9
+    return
+  fi
+  settings 'RightMargin=30\r\nHI=1\r\nHangingIndent=2\r\n'
+  local before args expected
+  before=$(od -c "$dir/config/tidewick.ini")
+  while IFS='|' read -r args expected; do
+    tw run $args "$dir/in.txt"
+    status_is 0
+    err_empty
+    out_is "$expected"
+  done <<'ROWS'
+left-align -w 9|aa bb cc\n  dd ee\n  ff gg\n
+left-align --width=9 --no-hanging-indent|aa bb cc\ndd ee ff\ngg\n
+left-align --right-margin 9 --left-margin 2 --hanging-indent 0|  aa bb\ncc dd ee\nff gg\n
+right-align --width 10|  aa bb cc\n  dd ee ff\n        gg\n
+center-align -w12|aa bb cc dd\n  ee ff gg\n
+left-align -w 9 --crlf|aa bb cc \r\n  dd ee \r\n  ff gg\r\n
+ROWS
+  printf '> aa bb cc dd ee ff\n' >"$dir/quoted.txt"
+  tw run left-align "$dir/quoted.txt" --hanging-indent 3 -w 10
+  out_is '> aa bb cc\n>    dd ee\n>    ff\n'
+
+  usage_error "--width 400: not an integer between 0 and 300" run left-align "$dir/in.txt" --width 400
+  usage_error "--left-margin -1: not an integer between 0 and 300" run center-align "$dir/in.txt" --left-margin -1
+  usage_error "option '--save' does not apply to 'Left Align'" run left-align "$dir/in.txt" -w 9 --save
+  usage_error "option '--align' does not apply to 'Right Align'" run right-align "$dir/in.txt" --align left
+  [[ $(od -c "$dir/config/tidewick.ini") == "$before" ]] || fail "the settings changed: [$(<"$dir/config/tidewick.ini")]"
+}
+
+# Without a terminal (a new session, as an editor's filter runs) and without
+# answers, Reformat Paragraph goes on with the options its dialog shows and
+# says which; --cancel still cancels, and a number prompt, having no value
+# to offer, still cancels and names --number.
+case_reformat_paragraph_without_a_terminal() {
+  tw() {
+    setsid -w "$HOST" --config-dir "$dir/config" "$@" <"${stdin:-/dev/null}" >"$dir/out" 2>"$dir/err"
+    rc=$?
+  }
+  local taken='tidewick: no terminal to ask on: Reformat Paragraph took the options its dialog shows:'
+  printf 'a b\nc\n' >"$dir/in.txt"
+  stdin=$dir/in.txt tw run reformat-paragraph
+  status_is 0
+  out_is 'a b c\n'
+  [[ $(<"$dir/err") == "$taken left margin 0, right margin 72, hanging indent off, align left" ]] ||
+    fail "not the one line naming the dialog's defaults: [$(<"$dir/err")]"
+  absent "$dir/config/tidewick.ini"
+
+  printf 'aa bb cc dd\n' >"$dir/in.txt"
+  settings 'RightMargin=9\r\nHI=1\r\nHangingIndent=2\r\n'
+  tw run reformat-paragraph "$dir/in.txt"
+  status_is 0
+  out_is 'aa bb cc\n  dd\n'
+  err_has "$taken left margin 0, right margin 9, hanging indent 2, align left"
+  settings 'LeftMargin=3\r\nRightMargin=9\r\nAlignType=2\r\n'
+  tw run reformat-paragraph "$dir/in.txt"
+  status_is 0
+  out_is '    aa bb\n    cc dd\n'
+  err_has "$taken left margin 3, right margin 9, align right"
+
+  tw run reformat-paragraph "$dir/in.txt" "$dir/out.txt" --cancel
+  status_is 11
+  absent "$dir/out.txt"
+  # A stored value the dialog refuses: its message, then the way out.
+  settings 'RightMargin=900\r\n'
+  tw run reformat-paragraph "$dir/in.txt" "$dir/out.txt"
+  status_is 11
+  err_has 'tidewick: Please enter an integer between 0 and 300.'
+  err_has "no terminal to ask on; give the options with --left-margin"
+  absent "$dir/out.txt"
+
+  tw run number-lines "$dir/in.txt" "$dir/out.txt"
+  status_is 11
+  err_has "no terminal to ask on; give the number with --number N"
+  absent "$dir/out.txt"
+}
+
 # The console forms, as a person at a terminal answers them; the message's
 # text still comes from a file, not from the terminal.
 case_console_forms_ask_on_the_terminal() {
@@ -1154,8 +1239,9 @@ case_console_forms_ask_on_the_terminal() {
   key_is RightMargin 8
 }
 
-# With no controlling terminal (a new session) and no answers, a dialog
-# cannot ask: cancelled, and the message names the option to give.
+# With no controlling terminal (a new session) and no answers, a number
+# prompt or the configure mode's dialog cannot ask: cancelled, and the
+# message names the option to give.
 case_dialog_without_terminal_or_answers_is_cancelled() {
   printf 'a\r\n' >"$dir/in.txt"
   tw() {
@@ -1166,11 +1252,9 @@ case_dialog_without_terminal_or_answers_is_cancelled() {
   status_is 11
   err_has "no terminal to ask on; give the number with --number N"
   absent "$dir/out.txt"
-  tw run reformat-paragraph "$dir/in.txt" "$dir/out.txt"
-  status_is 11
-  err_has "give the options with --left-margin"
   tw config
   status_is 11
+  err_has "give the options with --left-margin"
 }
 
 # Under Wine without a display, the message names the display and the way out.
@@ -1217,6 +1301,7 @@ cases=(
   prompting_translators_take_their_number
   prompt_cancelled_or_refused_writes_no_output
   reformat_paragraph_takes_its_options
+  margins_for_one_run
   config_saves_and_shows_the_options
   refused_values_store_nothing
   values_that_cannot_be_typed_are_refused
@@ -1246,6 +1331,7 @@ if ! $wine; then
     utf8_mode_bullets_code_pages_and_invalid_bytes
     long_values_are_refused_without_waiting
     dialog_without_terminal_or_answers_is_cancelled
+    reformat_paragraph_without_a_terminal
     mode_and_links_of_the_destination
     endless_nul_input_ends_at_once
     descriptors_named_as_files

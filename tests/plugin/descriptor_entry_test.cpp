@@ -402,6 +402,153 @@ TEST_F(DescriptorEntryTest, NotesSayWhatTheModuleMadeOfTheSettings) {
     }
 }
 
+// Margins given for a run act as the same margins stored would, under
+// either rules, and leave the settings file as it was. A key the run gives
+// is not read, so its stored value is not noted.
+TEST_F(DescriptorEntryTest, MarginsForARunActAsStoredOnesAndStoreNothing) {
+    const std::string ini = dir.File("tidewick.ini");
+    struct Case {
+        const char* why;
+        std::int32_t id;
+        const char* stored;
+        std::int32_t given;
+        MarginValues margins;  // LeftMargin, RightMargin, HangingIndent, HangingOn
+        const char* asStored;  // the settings that give the same result
+    };
+    const Case cases[] = {
+        {"a right margin", 2, "[Settings]\r\nRightMargin=30\r\n", kRunRightMargin, {0, 9, 0, 0},
+         "[Settings]\r\nRightMargin=9\r\n"},
+        {"both margins, right aligned", 3, "[Settings]\r\nLeftMargin=5\r\n", kRunLeftMargin | kRunRightMargin,
+         {2, 11, 0, 0}, "[Settings]\r\nLeftMargin=2\r\nRightMargin=11\r\n"},
+        {"centred", 4, "", kRunRightMargin, {0, 13, 0, 0}, "[Settings]\r\nRightMargin=13\r\n"},
+        {"a hanging indent put on", 2, "[Settings]\r\nRightMargin=10\r\n", kRunHanging, {0, 0, 3, 1},
+         "[Settings]\r\nRightMargin=10\r\nHI=1\r\nHangingIndent=3\r\n"},
+        {"a stored hanging indent put off", 2, "[Settings]\r\nRightMargin=10\r\nHI=1\r\nHangingIndent=3\r\n",
+         kRunHanging, {0, 0, 7, 0}, "[Settings]\r\nRightMargin=10\r\nHangingIndent=3\r\n"},
+        {"a stored value that is no integer, given instead", 2, "[Settings]\r\nRightMargin=12x\r\n", kRunRightMargin,
+         {0, 8, 0, 0}, "[Settings]\r\nRightMargin=8\r\n"},
+        {"stored margins that contradict, put right for the run", 2,
+         "[Settings]\r\nLeftMargin=20\r\nRightMargin=10\r\n", kRunLeftMargin, {1, 0, 0, 0},
+         "[Settings]\r\nLeftMargin=1\r\nRightMargin=10\r\n"},
+    };
+    const std::string_view text = "The quick brown fox jumps\nover the lazy dog.\n\n> a quoted line of words\n";
+    for (const TextCallRules rules : {TextCallRules::Text, TextCallRules::Mail}) {
+        for (const Case& c : cases) {
+            WriteBytes(ini, c.asStored);
+            TextCall call = Call(rules);
+            std::string expected;
+            ASSERT_EQ(Run(c.id, text, call, expected), ResultOk) << c.why;
+            EXPECT_EQ(call.Notes, nullptr) << c.why << ": " << call.Notes;
+            FreeNotes(call);
+
+            WriteBytes(ini, c.stored);
+            call = Call(rules);
+            call.RunGiven = c.given;
+            call.RunMargins = c.margins;
+            std::string result;
+            ASSERT_EQ(Run(c.id, text, call, result), ResultOk) << c.why;
+            EXPECT_EQ(Visible(result), Visible(expected)) << c.why;
+            EXPECT_EQ(call.Notes, nullptr) << c.why << ": " << call.Notes;
+            EXPECT_EQ(ReadBytes(ini), c.stored) << c.why << ": the settings changed";
+            FreeNotes(call);
+        }
+    }
+}
+
+// A value the dialogs' fields refuse fails the run before anything is
+// written; margins given that contradict each other are reset, as stored
+// ones are; Reformat Paragraph takes its dialog's margins, not the run's.
+TEST_F(DescriptorEntryTest, MarginsForARunRefusedResetOrNotTaken) {
+    const std::string reset = "; the module uses LeftMargin 0, RightMargin 78 and HangingIndent 0 for this run\n";
+    struct Case {
+        const char* why;
+        std::int32_t id;
+        std::int32_t given;
+        MarginValues margins;
+        std::int32_t code;
+        std::string result;
+        std::string notes;
+    };
+    const Case cases[] = {
+        {"a right margin past the range", 2, kRunRightMargin, {0, 301, 0, 0}, ResultFailed, "",
+         "RightMargin 301 given for this run is not an integer between 0 and 300; nothing translated\n"},
+        {"a negative left margin", 4, kRunLeftMargin, {-1, 0, 0, 0}, ResultFailed, "",
+         "LeftMargin -1 given for this run is not an integer between 0 and 300; nothing translated\n"},
+        {"a hanging indent past the range", 2, kRunHanging, {0, 0, 1000, 1}, ResultFailed, "",
+         "HangingIndent 1000 given for this run is not an integer between 0 and 300; nothing translated\n"},
+        {"a value beside a bit not given is not read", 2, kRunRightMargin, {-5, 6, 999, 0}, ResultOk, "aa bb\ncc\n",
+         ""},
+        {"a left margin past the right", 3, kRunLeftMargin | kRunRightMargin, {9, 5, 0, 0}, ResultOk,
+         std::string(78 - 8, ' ') + "aa bb cc\n",
+         "the margins for this run: RightMargin 5 is not greater than LeftMargin 9" + reset},
+        {"Reformat Paragraph takes its dialog's", 1, kRunRightMargin, {0, 3, 0, 0}, ResultOk, "aa bb cc\n", ""},
+    };
+    for (const Case& c : cases) {
+        TextCall call = Call(TextCallRules::Text);
+        call.RunGiven = c.given;
+        call.RunMargins = c.margins;
+        std::string result;
+        EXPECT_EQ(Run(c.id, "aa bb cc\n", call, result), c.code) << c.why;
+        EXPECT_EQ(Visible(result), Visible(c.result)) << c.why;
+        EXPECT_EQ(call.Notes != nullptr ? std::string(call.Notes) : "", c.notes) << c.why;
+        FreeNotes(call);
+    }
+    EXPECT_FALSE(test::Exists(dir.File("tidewick.ini"))) << "nothing stored";
+}
+
+// The options Reformat Paragraph's dialog was left with come back, before
+// any reset; nothing when it was cancelled or no dialog ran.
+TEST_F(DescriptorEntryTest, TheOptionsDialogsChoiceIsReported) {
+    WriteBytes(dir.File("tidewick.ini"),
+               "[Settings]\r\nLeftMargin=2\r\nRightMargin=40\r\nHI=1\r\nHangingIndent=5\r\nAlignType=3\r\n");
+    struct Case {
+        const char* why;
+        std::int32_t id;
+        std::vector<ConsoleAnswer> answers;
+        std::int32_t code;
+        std::int32_t align;
+        MarginValues options;
+    };
+    const Case cases[] = {
+        {"Reformat as shown", 1, {{ConsoleAnswerKind::Press, IDC_REFORMAT, 0, nullptr}}, ResultOk, 3, {2, 40, 5, 1}},
+        {"a field typed, Left pressed",
+         1,
+         {{ConsoleAnswerKind::Type, IDC_RIGHT_MARGIN, 0, "1"},
+          {ConsoleAnswerKind::Press, IDC_ALIGN_LEFT, 0, nullptr},
+          {ConsoleAnswerKind::SetCheck, IDC_HANGING_ON, 0, nullptr},
+          {ConsoleAnswerKind::Press, IDC_REFORMAT, 0, nullptr}},
+         ResultOk,
+         1,
+         {2, 1, 5, 0}},
+        {"Close", 1, {{ConsoleAnswerKind::Press, IDC_CLOSE, 0, nullptr}}, ResultCancelled, 0, {0, 0, 0, 0}},
+        {"no dialog", 2, {}, ResultOk, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string in = dir.File("in.txt"), out = dir.File("out.txt");
+        WriteBytes(in, "aa bb\n");
+        const int inFd = open(in.c_str(), O_RDONLY);
+        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        M().ConsoleAnswer(c.answers.data(), static_cast<std::int32_t>(c.answers.size()));
+        TextCall call = Call(TextCallRules::Text);
+        call.InputFd = inFd;
+        call.OutputFd = outFd;
+        call.DialogAlign = 9;
+        call.DialogOptions = {9, 9, 9, 9};
+        TranslatorInfo info{};
+        info.Id = c.id;
+        EXPECT_EQ(translateFd_(&info, &call, nullptr), c.code) << c.why;
+        close(inFd);
+        close(outFd);
+        EXPECT_EQ(call.DialogAlign, c.align) << c.why;
+        const MarginValues& o = call.DialogOptions;
+        EXPECT_EQ(std::vector<std::int32_t>({o.LeftMargin, o.RightMargin, o.HangingIndent, o.HangingOn}),
+                  std::vector<std::int32_t>(
+                      {c.options.LeftMargin, c.options.RightMargin, c.options.HangingIndent, c.options.HangingOn}))
+            << c.why;
+        FreeNotes(call);
+    }
+}
+
 // Peak memory of translator id on a text of `size` bytes fed through a pipe,
 // the result to /dev/null, in a child process of its own so that each peak
 // is its own: the growth of the peak resident size from just before the
