@@ -39,8 +39,8 @@ private:
 };
 
 // base as tidewick_translate_fd runs call with it: the rules and encoding
-// the call asks, the mail program's rules for a text that holds a CR, a
-// Unix text's LF read as CR LF under them, and a NUL no text.
+// the call asks, whatever the text holds; under the mail program's rules a
+// text without CR has its LF read as CR LF; a NUL is no text.
 DriverContext DescriptorContext(const TextCall& call, DriverContext base);
 
 }  // namespace tidewick
