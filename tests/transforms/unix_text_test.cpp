@@ -367,6 +367,33 @@ TEST(UnixReflow, PropertiesOnRandomParagraphs) {
     }
 }
 
+// A text with CR LF gives what the same text with LF gives, each line end
+// CR LF: every translator, in bytes and in UTF-8.
+TEST(UnixLines, CrLfTextGivesTheLfTextsResultWithCrLf) {
+    const auto withCrLf = [](std::string_view lf) {
+        std::string crLf;
+        for (const char c : lf) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return crLf;
+    };
+    std::mt19937 rng(26);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::vector<std::string>> paragraphs;
+        std::string text = RandomText(rng, paragraphs);
+        if (rng() % 2 == 0) text = "> " + text + "\n>\n-- \nJo \t\n";
+        if (text.find('\n') == std::string::npos) text += '\n';  // without any line end the result's are LF
+        const auto lm = static_cast<std::int32_t>(rng() % 4);
+        const Margins m{lm, lm + 1 + static_cast<std::int32_t>(rng() % 30), static_cast<std::int32_t>(rng() % 4),
+                        rng() % 2 == 0};
+        const std::int32_t n = static_cast<std::int32_t>(rng() % 9);
+        for (const TextEncoding e : {TextEncoding::Bytes, TextEncoding::Utf8}) {
+            for (const Operation op : kEveryOperation) {
+                ASSERT_EQ(Visible(RunUnix(op, withCrLf(text), m, n, e)), Visible(withCrLf(RunUnix(op, text, m, n, e))))
+                    << OperationName(op) << " on " << Visible(text);
+            }
+        }
+    }
+}
+
 // Quoted lines of random depths: each run of one depth comes out with that
 // depth's prefix on every line, its words in order, no line wider than the
 // margin unless it holds one word.
