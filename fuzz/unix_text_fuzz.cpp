@@ -52,23 +52,42 @@ std::string Shipped(Operation operation, std::string_view text, const OperationV
     return out.Text();
 }
 
+// The line end every line of a result ends with: the text's first.
+std::string_view LineEndOf(std::string_view text) {
+    return FirstLineEnd(text).value_or(LineEndForm::Lf) == LineEndForm::CrLf ? "\r\n" : "\n";
+}
+
+// text with each line end (an LF and the CRs before it) written as lineEnd.
+std::string WithLineEnds(std::string_view text, std::string_view lineEnd) {
+    std::string result;
+    for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos; text.remove_prefix(lf + 1)) {
+        result.append(StripTrailing(text.substr(0, lf), '\r'));
+        result.append(lineEnd);
+    }
+    return result.append(text);
+}
+
 void CheckReflow(Operation operation, std::string_view text, const OperationValues& values) {
     const Margins& m = values.Margins;
     const TextEncoding encoding = values.Encoding;
     const std::string result = Shipped(operation, text, values);
-    // The signature, if any, ends the result as it ends the text.
+    const std::string_view lineEnd = LineEndOf(text);
+    // The signature, if any, ends the result as it ends the text, its line
+    // ends as the result's.
     std::size_t signature = text.size();
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t lf = std::min(text.find('\n', start), text.size());
-        if (text.substr(start, lf - start) == kSignatureLine) {
+        std::string_view line = text.substr(start, lf - start);
+        if (lf < text.size()) line = StripTrailing(line, '\r');
+        if (line == kSignatureLine) {
             signature = start;
             break;
         }
         start = lf + 1;
     }
-    const std::string_view tail = text.substr(signature);
+    const std::string tail = WithLineEnds(text.substr(signature), lineEnd);
     FUZZ_CHECK(result.size() >= tail.size() && result.compare(result.size() - tail.size(), tail.size(), tail) == 0,
-               "the signature passes byte for byte");
+               "the signature passes line for line");
     const std::string_view body = std::string_view(result).substr(0, result.size() - tail.size());
     FUZZ_CHECK(Kept(body) == Kept(text.substr(0, signature)), "every word kept, whole and in order");
     if (encoding == TextEncoding::Utf8 && IsValidUtf8(text)) FUZZ_CHECK(IsValidUtf8(result), "UTF-8 in, UTF-8 out");
@@ -79,7 +98,11 @@ void CheckReflow(Operation operation, std::string_view text, const OperationValu
     const bool bounded = operation != Operation::FillParagraph && m.Left >= 0 && (!m.HangOn || m.Hanging >= 0);
     for (std::size_t start = 0; start < body.size();) {
         const std::size_t lf = std::min(body.find('\n', start), body.size());
-        const std::string_view line = body.substr(start, lf - start);
+        std::string_view line = body.substr(start, lf - start);
+        if (lf < body.size() && lineEnd.size() == 2) {
+            FUZZ_CHECK(!line.empty() && line.back() == '\r', "every line end as the text's first");
+            line.remove_suffix(1);
+        }
         start = lf + 1;
         if (line.empty()) continue;
         FUZZ_CHECK(!IsAsciiWhitespace(line.back()), "no line ends in white space");
@@ -102,6 +125,14 @@ void CheckLines(Operation operation, std::string_view text, const OperationValue
     FUZZ_CHECK(Count(result, '\n') == lineEnds, "line by line: the same line ends");
     FUZZ_CHECK(!text.empty() || result.empty(), "the empty text gives the empty result");
     FUZZ_CHECK(text.empty() || text.back() != '\n' || result.back() == '\n', "a last line keeps its LF");
+    // Tabs deleted (Tabs to Spaces at 0) may leave a CR that stood before
+    // them last on its line.
+    const bool crLf = LineEndOf(text).size() == 2;
+    const bool tabsDeleted = operation == Operation::TabsToSpaces && values.Number <= 0;
+    for (std::size_t lf = result.find('\n'); lf != std::string::npos; lf = result.find('\n', lf + 1)) {
+        if (!tabsDeleted || crLf)
+            FUZZ_CHECK((lf > 0 && result[lf - 1] == '\r') == crLf, "every line end as the text's first");
+    }
 }
 
 void CheckCodePages(Operation operation, std::string_view text, const OperationValues& values) {
@@ -110,7 +141,7 @@ void CheckCodePages(Operation operation, std::string_view text, const OperationV
     if (operation == Operation::OemTextToAnsi) {
         FUZZ_CHECK(IsValidUtf8(result), "437 to UTF-8: valid UTF-8");
     } else {
-        FUZZ_CHECK(Count(result, '\n') == Count(text, '\n') && result.size() <= text.size(),
+        FUZZ_CHECK(Count(result, '\n') == Count(text, '\n') && result.size() <= text.size() + Count(text, '\n'),
                    "UTF-8 to 437: a byte for each character, line ends kept");
     }
 }

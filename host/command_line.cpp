@@ -75,12 +75,13 @@ const OptionRow kOptions[] = {
     {OptionId::Plugin, 0, "plugin", "PATH", kEveryCommand, kAnyTranslator, true,
      "the module to load (default: the one beside\n"
      "or installed with this program)"},
-    {OptionId::Crlf, 0, "crlf", nullptr, Bit(CommandId::Run), kAnyTranslator, true,
-     "with an input whose lines end in LF alone,\n"
-     "apply the mail program's rules and keep\n"
-     "their CR LF in the result"},
+    {OptionId::MailRules, 0, "mail-rules", nullptr, Bit(CommandId::Run), kAnyTranslator, true,
+     "apply the mail program's rules, as its\n"
+     "module does, and keep their CR LF in the\n"
+     "result (older name: --crlf)"},
+    {OptionId::MailRules, 0, "crlf", nullptr, Bit(CommandId::Run), kAnyTranslator, false, ""},
     {OptionId::Encoding, 0, "encoding", "WHICH", Bit(CommandId::Run), kAnyTranslator, true,
-     "under the Unix rules, count columns in\n"
+     "under the text rules, count columns in\n"
      "UTF-8 display cells (utf-8) or in bytes\n"
      "(bytes); the default follows the locale"},
     {OptionId::Number, 0, "number", "N", Bit(CommandId::Run), Bit(TranslatorDialog::Number), true,
@@ -197,7 +198,7 @@ bool Apply(const OptionRow& row, const std::string& value, CommandLine& line, st
         case OptionId::Version: line.Version = true; break;
         case OptionId::ConfigDir: line.ConfigDir = value; break;
         case OptionId::Plugin: line.PluginPath = value; break;
-        case OptionId::Crlf: line.Crlf = true; break;
+        case OptionId::MailRules: line.MailRules = true; break;
         case OptionId::Encoding:
             if (value == "utf-8" || value == "UTF-8") line.Encoding = UnixEncoding::Utf8;
             else if (value == "bytes") line.Encoding = UnixEncoding::Bytes;

@@ -21,7 +21,7 @@ enum class OptionId {
     Version,
     ConfigDir,
     Plugin,
-    Crlf,
+    MailRules,
     Encoding,
     Number,
     Cancel,
@@ -57,7 +57,7 @@ struct CommandLine {
     CommandId HelpTopic = CommandId::None;  // for "help COMMAND"
     bool Help = false;
     bool Version = false;
-    bool Crlf = false;
+    bool MailRules = false;
     bool Show = false;
     std::optional<std::string> ConfigDir;
     std::optional<std::string> PluginPath;
@@ -72,10 +72,10 @@ struct CommandLine {
 
 // Parses the arguments that follow the program's name. False on wrong usage,
 // with error the message (without the program's name).
-//   {"run", "2", "in.txt", "--crlf"}       -> Run {"2", "in.txt"}, Crlf
+//   {"run", "2", "in.txt", "--crlf"}       -> Run {"2", "in.txt"}, MailRules
 //   {"--config-dir=d", "list"}             -> List, ConfigDir "d"
 //   {"run", "2", "--", "--in"}             -> Run {"2", "--in"}
-//   {"list", "--crlf"}                     -> false: "option '--crlf' does not apply to 'list'"
+//   {"list", "--crlf"}                     -> false: "option '--mail-rules' does not apply to 'list'"
 //   {"config", "--left-margin", "400"}     -> false: "--left-margin 400: not an integer between 0 and 300"
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, std::string& error);
 

@@ -199,7 +199,7 @@ std::string NotTextMessage(const std::string& inputPath, std::int64_t offset) {
            ": not a text file; nothing written";
 }
 
-//   "--encoding=utf-8 does not apply: the mail program's rules count bytes (--crlf)"
+//   "--encoding=utf-8 does not apply: the mail program's rules count bytes (--mail-rules)"
 std::string EncodingOverruled(const std::string& why) {
     return "--encoding=utf-8 does not apply: the mail program's rules count bytes (" + why + ")";
 }
@@ -228,7 +228,7 @@ void WarnEach(const std::string& notes) {
 // answered from the command line when answers were given (the options
 // dialog without a terminal by its default button, and the options it went
 // on with said), the reflows' margins given for the run. The text rules
-// where the module has them, unless --crlf asks for the mail program's;
+// where the module has them, unless --mail-rules asks for the mail program's;
 // the module says which it applied and what it found.
 int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     const std::string configDir = line.ConfigDir.value_or(DefaultConfigDir());
@@ -244,17 +244,17 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     job.InputPath = line.Operands.size() > 1 ? line.Operands[1] : "-";
     job.OutputPath = line.Operands.size() > 2 ? line.Operands[2] : "-";
     job.Script = script ? &*script : nullptr;
-    const bool textRules = !line.Crlf && host.HasDescriptorEntry();
+    const bool textRules = !line.MailRules && host.HasDescriptorEntry();
     job.Rules = textRules ? TextCallRules::Text : TextCallRules::Mail;
     job.Encoding = line.Encoding.value_or(LocaleIsUtf8() ? UnixEncoding::Utf8 : UnixEncoding::Bytes);
-    job.KeepCrLf = line.Crlf;
+    job.KeepCrLf = line.MailRules;
     if (ReadsStoredMargins(translator.Id)) RunMarginsOf(line, job.RunGiven, job.RunMargins);
     FileOutcome outcome;
     const int status = TranslateFiles(host, job, outcome);
     WarnEach(outcome.Notes);
     if (outcome.RulesApplied == TextCallRules::Mail && line.Encoding == UnixEncoding::Utf8 &&
         outcome.Result != kResultNotText)
-        Warn(EncodingOverruled(line.Crlf ? "--crlf" : !textRules ? "the module has none other" : "the input holds CR bytes"));
+        Warn(EncodingOverruled(line.MailRules ? "--mail-rules" : "the module has none other"));
     if (status != 0) return status;
     if (outcome.Result == kResultNotText) {
         Say(NotTextMessage(job.InputPath, outcome.FirstNul));

@@ -40,22 +40,24 @@ const char* ConfigDirHelp() {
 }
 
 const char* LineEndHelp() {
-    return "A Unix text, an input without any CR byte, gets the Unix rules: paragraphs\n"
-           "stay apart, lines join with a space, no word is cut, quoted lines keep their\n"
-           "'>' marks, a signature (from a line '-- ') is left alone, tabs stop every N\n"
-           "columns as with expand, and the last LF ends the last line. With --crlf it\n"
-           "gets the mail program's rules instead, as CR LF text, and the result keeps\n"
-           "CR LF. Any other input (CR LF, mixed, a lone CR) gets the mail program's\n"
-           "rules and passes, with its result, unchanged.\n"
+    return "Every input gets the text rules: LF and CR LF both end a line (a text may\n"
+           "mix them), and every line end of the result is written as the input's first\n"
+           "(LF when it has none); a lone CR is a byte of its line. Paragraphs stay\n"
+           "apart, lines join with a space, no word is cut, quoted lines keep their '>'\n"
+           "marks, a signature (from a line '-- ') is left alone, tabs stop every N\n"
+           "columns as with expand, blank lines get no indent or bullet, and the last\n"
+           "line end ends the last line. With --mail-rules (older name --crlf) it gets\n"
+           "the mail program's rules instead, as its module applies them to CR LF text,\n"
+           "and the result keeps CR LF.\n"
            "\n"
-           "Under the Unix rules in a UTF-8 locale (LC_ALL, LC_CTYPE, LANG), or with\n"
+           "Under the text rules in a UTF-8 locale (LC_ALL, LC_CTYPE, LANG), or with\n"
            "--encoding=utf-8, columns are display cells: East Asian wide characters\n"
            "count two, combining marks and format characters none, everything else\n"
            "one, and no line breaks inside a character. A byte that is not valid UTF-8\n"
            "counts one and is kept (a warning says so). Insert Bullets writes U+2022,\n"
            "OEM to ANSI turns code page 437 into UTF-8, and ANSI to OEM UTF-8 into\n"
            "code page 437 ('?' where 437 has no fit). --encoding=bytes, another\n"
-           "locale, --crlf and CR LF input count bytes.\n";
+           "locale and --mail-rules count bytes.\n";
 }
 
 const char* DisplayWayOut() { return nullptr; }

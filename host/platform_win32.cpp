@@ -44,8 +44,8 @@ const char* LineEndHelp() {
     return "The module applies the mail program's rules, as it does in the mail program,\n"
            "and reads and writes CR LF line ends. An input without any CR byte is taken\n"
            "for a Unix text: its LF line ends reach the module as CR LF, and the result\n"
-           "comes back with LF alone (unless --crlf). Any other input, and its result,\n"
-           "pass unchanged.\n";
+           "comes back with LF alone (unless --mail-rules). Any other input, and its\n"
+           "result, pass unchanged.\n";
 }
 
 bool LocaleIsUtf8() { return false; }

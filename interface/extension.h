@@ -52,9 +52,9 @@ struct UnixTextOptions {
     // in: 1 when a text that holds a CR is to be translated as
     // ems_translate_file translates it (the mail program's rules and bytes,
     // its CR LF kept), so that a caller need not read the text first to
-    // choose; 0 for the Unix rules whatever the text holds. The Unix rules
-    // stream the text, so the choice is made on its first MiB: a CR only
-    // after it is an ordinary byte of its line under the Unix rules.
+    // choose; 0 for the Unix rules whatever the text holds (they read LF
+    // and CR LF alike). The Unix rules stream the text, so the choice is
+    // made on its first MiB: a CR only after it gets the Unix rules.
     std::int32_t MailRulesForCr;
     // out, once the input is read: 1 when its text (the bytes before any
     // NUL) holds a CR, else 0; and the offset of the NUL that ended it, -1
@@ -69,9 +69,9 @@ constexpr ResultCode kResultNotText = static_cast<ResultCode>(65);
 
 // Which rules a descriptor's text is translated under.
 enum class TextCallRules : std::int32_t {
-    // The Unix rules, streamed; a text whose first MiB holds a CR gets the
-    // mail program's rules instead, as MailRulesForCr chooses. A CR only
-    // later is an ordinary byte of its line.
+    // The Unix rules, streamed, whatever the text holds: LF and CR LF both
+    // end a line, the result's line ends are written as the text's first
+    // one, and a lone CR is an ordinary byte of its line.
     Text = 0,
     // The mail program's rules, the text read whole. A text without any CR
     // has each LF read as CR LF, its result's line ends LF unless KeepCrLf;
@@ -103,7 +103,7 @@ struct TextCall {
     UnixEncoding Encoding;    // in: how the Unix rules count columns
     std::int32_t KeepCrLf;    // in: 1 keeps CR LF in the result of the mail rules on a text without CR
     // out:
-    std::int32_t RulesApplied;  // 0 the Unix rules, 1 the mail program's (TextCallRules' values)
+    std::int32_t RulesApplied;  // the call's Rules (TextCallRules' values): the choice is the caller's
     std::int32_t HeldCr;        // 1 when the text read holds a CR
     std::int64_t FirstNul;      // the offset of the first NUL byte, -1 when none was read
     std::int32_t NotValidUtf8;  // as UnixTextOptions::NotValidUtf8
@@ -137,9 +137,9 @@ struct TextCall {
 using ConsoleAnswerFunction = void (*)(const ConsoleAnswer* answers, std::int32_t count);
 constexpr char kConsoleAnswerName[] = "tidewick_console_answer";
 
-// ems_translate_file's call, with options last, for a text whose lines end
-// in LF, under the Unix rules; the result's lines end in LF as well. Null
-// options count bytes.
+// ems_translate_file's call, with options last, under the Unix rules: lines
+// end in LF or CR LF, and the result's line ends are written as the text's
+// first one. Null options count bytes.
 //   TranslateUnixFile(nullptr, &info, &in, nullptr, &out, &status, &options)
 using UnixTranslateFile = std::int32_t (*)(void*, TranslatorInfo*, DataFile*, void*, DataFile*, ResultStatus*,
                                            UnixTextOptions*);

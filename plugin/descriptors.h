@@ -39,9 +39,9 @@ private:
 };
 
 // base as tidewick_translate_fd runs call with it: the rules and encoding
-// the call asks, the mail program's rules for a text that holds a CR, a
-// Unix text's LF read as CR LF under them, a NUL no text, and the margins
-// the call gives for the run.
+// the call asks, whatever the text holds; under the mail program's rules a
+// text without CR has its LF read as CR LF; a NUL is no text; and the
+// margins the call gives for the run.
 DriverContext DescriptorContext(const TextCall& call, DriverContext base);
 
 }  // namespace tidewick

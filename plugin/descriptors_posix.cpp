@@ -33,7 +33,6 @@ std::int64_t DescriptorSource::RegularSize() const {
 DriverContext DescriptorContext(const TextCall& call, DriverContext base) {
     base.Rules = call.Rules == TextCallRules::Mail ? TextRules::Mail : TextRules::Unix;
     base.Encoding = call.Encoding == UnixEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::Bytes;
-    base.MailRulesForCr = true;
     base.LfTextAsCrLf = true;
     base.KeepCrLf = call.KeepCrLf == 1;
     base.NulIsNotText = true;

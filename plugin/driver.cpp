@@ -489,7 +489,7 @@ ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget&
         encoding = TextEncoding::Bytes;
     }
     report.RulesApplied = rules;
-    const OperationValues values{margins, number, context.CodePages, encoding};
+    const OperationValues values{margins, number, context.CodePages, encoding, std::nullopt};
     ResultCode result = ResultOk;
     if (rules == TextRules::Unix) {
         result = StreamUnixResult(*operation, text, ended, input, values, output, status, context, report);

@@ -148,7 +148,7 @@ struct DriverContext {
     std::string SettingsPath;
     Dialogs* Ui;                          // null: no dialogs in this build
     const CodePageConversion* CodePages;
-    // Unix: the output keeps the result's LF line ends.
+    // Unix: the result's line ends are written as the text's first one.
     TextRules Rules = TextRules::Mail;
     // With the Unix rules: how columns are counted.
     TextEncoding Encoding = TextEncoding::Bytes;

@@ -29,6 +29,7 @@ void RunMail(Operation operation, std::string_view text, const OperationValues& 
 void RunUnix(Operation operation, std::string_view text, const OperationValues& v, TextSink& out) {
     const Margins& m = v.Margins;
     const TextEncoding e = v.Encoding;
+    out.SetLineEndForm(v.LineEnd.value_or(FirstLineEnd(text).value_or(LineEndForm::Lf)));
     switch (operation) {
         case Operation::AlignLeft: UnixAlignLeft(text, m, e, out); return;
         case Operation::AlignRight: UnixAlignRight(text, m.Left, m.Right, e, out); return;
@@ -38,11 +39,11 @@ void RunUnix(Operation operation, std::string_view text, const OperationValues& 
         case Operation::SpacesToTabs: UnixSpacesToTabs(text, v.Number, e, out); return;
         case Operation::TrimTrailingSpaces: UnixTrimTrailingSpaces(text, out); return;
         case Operation::OemTextToAnsi:
-            if (e == TextEncoding::Utf8) Cp437ToUtf8(text, out);
+            if (e == TextEncoding::Utf8) UnixCp437ToUtf8(text, out);
             else OemTextToAnsi(text, *v.CodePages, out);
             return;
         case Operation::AnsiTextToOem:
-            if (e == TextEncoding::Utf8) Utf8ToCp437(text, out);
+            if (e == TextEncoding::Utf8) UnixUtf8ToCp437(text, out);
             else AnsiTextToOem(text, *v.CodePages, out);
             return;
         case Operation::AddIndents: UnixAddIndents(text, v.Number, out); return;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "interface/operation.h"
@@ -29,14 +30,20 @@ struct OperationValues {
     // side of OEM to ANSI and back is UTF-8 (Cp437ToUtf8, Utf8ToCp437). The
     // mail program's rules count bytes whatever it says.
     TextEncoding Encoding = TextEncoding::Bytes;
+    // How the Unix rules end the result's lines; none: as the text's first
+    // line end (FirstLineEnd), LF when it has none. A text run in parts
+    // takes it from the first part that holds a line end.
+    std::optional<LineEndForm> LineEnd;
 };
 
 // Puts into out the result of operation under rules on text: the mail
 // program's transforms (align.h, whole_text.h, per_line.h) or the Unix
-// rules' (unix_text.h). The lines of the result end in LF; the sink decides
-// how it writes them. A value outside the enums puts nothing.
+// rules' (unix_text.h). Under the mail program's rules the lines of the
+// result end in LF and the sink decides how it writes them; the Unix rules
+// set the sink's form to values.LineEnd. A value outside the enums puts
+// nothing.
 //   (Mail, TabsToSpaces, "\ta\r\n", Number 2) -> "  a\n"
-//   (Unix, TabsToSpaces, "a\tb\n", Number 4)  -> "a   b\n"
+//   (Unix, TabsToSpaces, "a\tb\r\nc\n", Number 4)  -> "a   b\r\nc\r\n"
 void RunOperation(TextRules rules, Operation operation, std::string_view text, const OperationValues& values,
                   TextSink& out);
 

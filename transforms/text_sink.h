@@ -115,6 +115,10 @@ public:
         PutWithoutCrs(text, [](const ByteBlock&) { return 0u; }, [](std::size_t) {});
     }
 
+    // Every line end from now on written in form: the text rules write
+    // their result's line ends as their input's first line end.
+    void SetLineEndForm(LineEndForm form) { lfAsCrLf_ = form == LineEndForm::CrLf; }
+
     // Hands on what the buffer holds.
     void Flush();
 

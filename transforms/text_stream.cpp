@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "transforms/text.h"
 #include "transforms/unix_text.h"
 #include "transforms/utf8.h"
 
@@ -65,13 +66,11 @@ char* UnixTextStream::Room(std::size_t n) {
 void UnixTextStream::Grow(std::size_t n) {
     const std::size_t from = size_;
     size_ += n;
-    if (inSignature_) {
-        Translate(size_);
-        return;
-    }
-    if (reflow_) {
+    if (reflow_ && !inSignature_) {
         Translate(ReflowCut());
-        return;
+        // A signature line found in this piece ends in it: the lines after
+        // it are in this piece too.
+        if (!inSignature_) return;
     }
     // The last LF is near the end of a piece of lines: searched from there.
     const std::size_t lf = std::string_view(data_.get() + from, n).rfind('\n');
@@ -93,13 +92,13 @@ std::size_t UnixTextStream::ReflowCut() {
         const void* lf = std::memchr(data + scanned_, '\n', size_ - scanned_);
         if (lf == nullptr) break;
         const auto end = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
-        const std::string_view line(data + scanned_, end - scanned_);
+        const std::string_view line = StripTrailing(std::string_view(data + scanned_, end - scanned_), '\r');
         if (line == kSignatureLine) {
             // Everything before the signature ends a paragraph there, as the
-            // whole text's reflow ends it; the rest passes as it is.
+            // whole text's reflow ends it; the lines from it on pass as they are.
             Translate(scanned_);
             inSignature_ = true;
-            return size_;
+            return start_;
         }
         scanned_ = end + 1;
         if (SeparatesParagraphs(line)) cut = scanned_;
@@ -112,10 +111,17 @@ void UnixTextStream::Translate(std::size_t end) {
     const std::string_view part(data_.get() + start_, end - start_);
     // A part ends after an LF or at the text's end, never inside a character.
     if (checkUtf8_ && !notValidUtf8_) notValidUtf8_ = !IsValidUtf8(part);
-    if (inSignature_) {
-        out_.Put(part);
-    } else if (operation_ == Operation::NumberLines) {
-        nextNumber_ = UnixNumberLines(part, nextNumber_, out_);
+    // Parts end after a line end, so the first part that holds one holds
+    // the text's first, CR and LF together.
+    if (!values_.LineEnd) values_.LineEnd = FirstLineEnd(part);
+    if (inSignature_ || operation_ == Operation::NumberLines) {
+        // Not through RunOperation, which sets the line end itself.
+        out_.SetLineEndForm(values_.LineEnd.value_or(LineEndForm::Lf));
+        if (inSignature_) {
+            UnixPassLines(part, out_);
+        } else {
+            nextNumber_ = UnixNumberLines(part, nextNumber_, out_);
+        }
     } else {
         RunOperation(TextRules::Unix, operation_, part, values_, out_);
     }

@@ -5,11 +5,13 @@
 //  - the line-by-line translators and the code pages, up to the last LF
 //    (Number Lines numbers on from one part to the next);
 //  - the reflows, up to the last line that separates paragraphs
-//    (SeparatesParagraphs); from a signature line ("-- ") on, every byte
-//    passes as it comes.
+//    (SeparatesParagraphs); from a signature line ("-- ") on, up to the
+//    last LF, its lines passing as they are.
 // So memory holds a piece, plus the longest line, or for the reflows the
-// longest paragraph. The result equals RunOperation's on the whole text,
-// byte for byte, wherever the pieces are cut.
+// longest paragraph. The result's line ends follow the first line end of
+// the text, decided on the first part that holds one. The result equals
+// RunOperation's on the whole text, byte for byte, wherever the pieces are
+// cut, a CR LF cut in two included.
 #pragma once
 
 #include <cstddef>

@@ -9,8 +9,9 @@
 namespace tidewick {
 namespace {
 
-// f(line, lineEnd) for each line of text: the bytes up to an LF, or up to
-// the end when the last line has none.
+// f(line, lineEnd) for each line of text: the bytes before its line end
+// (an LF and the CRs right before it), or up to the end when the last line
+// has none.
 template <typename F>
 void ForEachLine(std::string_view text, F f) {
     while (!text.empty()) {
@@ -19,9 +20,18 @@ void ForEachLine(std::string_view text, F f) {
             f(text, false);
             return;
         }
-        f(text.substr(0, lf), true);
+        f(StripTrailing(text.substr(0, lf), '\r'), true);
         text.remove_prefix(lf + 1);
     }
+}
+
+// Whether line holds nothing but blanks: Add Indents and Insert Bullets
+// leave it as it is, so that no line of theirs ends in a blank.
+bool IsBlankLine(std::string_view line) {
+    for (const char c : line) {
+        if (!IsBlank(c)) return false;
+    }
+    return true;
 }
 
 void PutLine(std::string_view line, bool lineEnd, TextSink& out) {
@@ -199,7 +209,7 @@ void UnixTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encodi
 
 void UnixSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out) {
     if (n <= 0) {
-        out.Put(text);
+        UnixPassLines(text, out);
         return;
     }
     encoding = MeasureFor(text, encoding);
@@ -239,7 +249,7 @@ void UnixTrimTrailingSpaces(std::string_view text, TextSink& out) {
 
 void UnixAddIndents(std::string_view text, std::int32_t n, TextSink& out) {
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
-        out.PutRepeat(' ', n);
+        if (!IsBlankLine(line)) out.PutRepeat(' ', n);
         PutLine(line, lineEnd, out);
     });
 }
@@ -252,10 +262,24 @@ void UnixRemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
     });
 }
 
+void UnixCp437ToUtf8(std::string_view text, TextSink& out) {
+    ForEachLine(text, [&](std::string_view line, bool lineEnd) {
+        Cp437ToUtf8(line, out);
+        if (lineEnd) out.Put('\n');
+    });
+}
+
+void UnixUtf8ToCp437(std::string_view text, TextSink& out) {
+    ForEachLine(text, [&](std::string_view line, bool lineEnd) {
+        Utf8ToCp437(line, out);
+        if (lineEnd) out.Put('\n');
+    });
+}
+
 void UnixInsertBullets(std::string_view text, TextEncoding encoding, TextSink& out) {
     const std::string_view bullet = encoding == TextEncoding::Utf8 ? Utf8BulletPrefix : BulletPrefix;
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
-        out.PutPlain(bullet);
+        if (!IsBlankLine(line)) out.PutPlain(bullet);
         PutLine(line, lineEnd, out);
     });
 }
@@ -271,5 +295,15 @@ std::int64_t UnixNumberLines(std::string_view text, std::int64_t start, TextSink
 }
 
 bool SeparatesParagraphs(std::string_view line) { return SplitQuote(line).Content.empty(); }
+
+std::optional<LineEndForm> FirstLineEnd(std::string_view text) {
+    const std::size_t lf = text.find('\n');
+    if (lf == std::string_view::npos) return std::nullopt;
+    return lf > 0 && text[lf - 1] == '\r' ? LineEndForm::CrLf : LineEndForm::Lf;
+}
+
+void UnixPassLines(std::string_view text, TextSink& out) {
+    ForEachLine(text, [&](std::string_view line, bool lineEnd) { PutLine(line, lineEnd, out); });
+}
 
 }  // namespace tidewick

@@ -1,11 +1,14 @@
-// The translators as a shell user means them on a Unix text, a file on disk
-// whose lines each end with LF. Each streams its result into a TextSink,
-// LF line ends kept as LF.
+// The translators as a shell user means them on a text file, whatever line
+// ends it was saved with. Each streams its result into a TextSink, which
+// writes the result's line ends (RunOperation sets it to the text's first
+// line end, FirstLineEnd).
 //
-// Lines. LF ends a line, the last one included: the empty text has no
-// lines and gives the empty result, and a last line without LF comes out
-// without one. Every other byte, a CR included, is part of its line; white
-// space is tab, VT, FF, CR and space (IsAsciiWhitespace).
+// Lines. LF or CR LF ends a line, the last one included, and a text may mix
+// them: the empty text has no lines and gives the empty result, and a last
+// line without a line end comes out without one. A CR right before an LF
+// belongs to the line end (so that "a\r" and a line end, written LF, read
+// back as the same line); every other byte, a lone CR included, is part of
+// its line. White space is tab, VT, FF, CR and space (IsAsciiWhitespace).
 //
 // Paragraphs (the reflows and UnixFillParagraph). A line of white space
 // only separates paragraphs and comes out as an empty line. A line that
@@ -33,9 +36,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "transforms/align.h"
+#include "transforms/codepage.h"
 #include "transforms/text_sink.h"
 #include "transforms/utf8.h"
 
@@ -87,17 +92,19 @@ void UnixSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encodi
 //   "ab  \ncd\t\n-- \n" -> "ab\ncd\n-- \n"    "a \nb " -> "a\nb"
 void UnixTrimTrailingSpaces(std::string_view text, TextSink& out);
 
-// n spaces before every line, an empty one included.
-//   "a\n\nb\n" at 2 -> "  a\n  \n  b\n"
+// n spaces before every line that holds more than blanks (spaces and
+// tabs); the others stay as they are.
+//   "a\n\n \nb\n" at 2 -> "  a\n\n \n  b\n"
 void UnixAddIndents(std::string_view text, std::int32_t n, TextSink& out);
 
 // n spaces taken from every line that starts with at least n of them.
 //   "  a\n   b\n c\n" at 2 -> "a\n b\n c\n"
 void UnixRemoveIndents(std::string_view text, std::int32_t n, TextSink& out);
 
-// A bullet and three spaces before every line, an empty one included: the
-// byte 0x95 (BulletPrefix), or under Utf8 U+2022 (Utf8BulletPrefix).
-//   "a\nb\n" -> "\x95   a\n\x95   b\n"    "a\n" in Utf8 -> "\xE2\x80\xA2   a\n"
+// A bullet and three spaces before every line that holds more than
+// blanks: the byte 0x95 (BulletPrefix), or under Utf8 U+2022
+// (Utf8BulletPrefix). A line of blanks only stays as it is.
+//   "a\n\nb\n" -> "\x95   a\n\n\x95   b\n"    "a\n" in Utf8 -> "\xE2\x80\xA2   a\n"
 void UnixInsertBullets(std::string_view text, TextEncoding encoding, TextSink& out);
 
 // U+2022 in UTF-8 and three spaces.
@@ -111,11 +118,28 @@ inline constexpr std::string_view Utf8BulletPrefix = "\xE2\x80\xA2   ";
 //   "a\n\nb\n" at 9 -> "9. a\n10. \n11. b\n", gives 12    "a\nb" at 1 -> "1. a\n2. b"
 std::int64_t UnixNumberLines(std::string_view text, std::int64_t start, TextSink& out);
 
-// Whether line (without its LF) separates paragraphs and comes out alone
+// Code page 437 as UTF-8 (Cp437ToUtf8), and UTF-8 as code page 437
+// (Utf8ToCp437), line by line: a lone CR is converted as a byte of its line.
+//   "\x82\r\nb\n" -> "\xC3\xA9", line end, "b", line end
+void UnixCp437ToUtf8(std::string_view text, TextSink& out);
+void UnixUtf8ToCp437(std::string_view text, TextSink& out);
+
+// Whether line (without its line end) separates paragraphs and comes out alone
 // under the reflows: white space only, or quote marks without text. A
 // reflow of a text cut after such a line gives the same as of the whole,
 // unless a signature came before it.
 //   "" -> true    " \t" -> true    "> >" -> true    "> a" -> false    "-- " -> false
 bool SeparatesParagraphs(std::string_view line);
+
+// How text's first line end is written: CrLf when a CR stands before its
+// first LF, else Lf; nothing when it holds no LF. The text rules write every
+// line end of a result so (LF for a text without any).
+//   "a\r\nb\n" -> CrLf    "a\nb\r\n" -> Lf    "a\rb" -> nothing
+std::optional<LineEndForm> FirstLineEnd(std::string_view text);
+
+// Every line as it is, each line end as out writes it: a signature's lines
+// that a stream passes on.
+//   "a\r\nb\rc\nd" -> "a", line end, "b\rc", line end, "d"
+void UnixPassLines(std::string_view text, TextSink& out);
 
 }  // namespace tidewick

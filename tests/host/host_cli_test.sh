@@ -70,12 +70,15 @@ fox_crlf='The quick brown fox \r\njumps over the lazy dog'
 fox_crlf_result='The quick \r\nbrown fox \r\njumps \r\nover the \r\nlazy dog\r\n'
 fox_lf='The quick brown fox \njumps over the lazy dog\n'
 fox_lf_result='The quick \nbrown fox \njumps \nover the \nlazy dog\n'
-# The native host gives a Unix text the Unix rules; the Windows host the
-# mail program's, its line ends changed on the way.
+# The native host gives every text the text rules, its line ends as its
+# first; the Windows host the mail program's, an LF text's line ends
+# changed on the way.
 if $wine; then
   fox_lf_unix_result=$fox_lf_result
+  fox_crlf_text_result=$fox_crlf_result
 else
   fox_lf_unix_result='The quick\nbrown fox\njumps over\nthe lazy\ndog\n'
+  fox_crlf_text_result='The quick\r\nbrown fox\r\njumps over\r\nthe lazy\r\ndog'
 fi
 
 # --- cases run natively and under Wine ----------------------------------------
@@ -89,7 +92,7 @@ case_help_in_every_form() {
   done
   tw run --help
   out_has "usage: tidewick run [OPTION]... TRANSLATOR [INPUT [OUTPUT]]"
-  out_has "--crlf"
+  out_has "--mail-rules"
 }
 
 case_version_names_module_and_versions() {
@@ -112,21 +115,27 @@ case_list_shows_id_short_name_and_name() {
   out_has $'\n14\tnumber-lines\tNumber Lines\n'
 }
 
-case_crlf_text_passes_unchanged() {
+case_crlf_text_keeps_its_line_ends() {
   settings 'RightMargin=10\r\n'
   printf "$fox_crlf" >"$dir/fox.txt"
   local name
   for name in 2 "Left Align" left-align LEFT-ALIGN "left align" Left-Align; do
     tw run "$name" "$dir/fox.txt"
     status_is 0
-    out_is "$fox_crlf_result"
+    out_is "$fox_crlf_text_result"
   done
   stdin=$dir/fox.txt tw run left-align -
-  out_is "$fox_crlf_result"
+  out_is "$fox_crlf_text_result"
   tw run left-align "$dir/fox.txt" "$dir/out.txt"
   status_is 0
   out_is ''
-  file_is "$dir/out.txt" "$fox_crlf_result"
+  file_is "$dir/out.txt" "$fox_crlf_text_result"
+  local option
+  for option in --mail-rules --crlf; do
+    tw run left-align "$dir/fox.txt" $option
+    status_is 0
+    out_is "$fox_crlf_result"
+  done
 }
 
 case_lf_text_round_trip() {
@@ -135,6 +144,8 @@ case_lf_text_round_trip() {
   tw run 2 "$dir/fox.txt"
   status_is 0
   out_is "$fox_lf_unix_result"
+  tw run 2 "$dir/fox.txt" --mail-rules
+  out_is "$fox_crlf_result"
   tw run 2 "$dir/fox.txt" --crlf
   out_is "$fox_crlf_result"
   printf 'Hallo J\303\274rgen,   \nGr\303\274\303\237e   \n' >"$dir/mail.txt"
@@ -156,16 +167,17 @@ case_missing_input_reads_standard_input() {
   printf "$fox_crlf" >"$dir/fox-crlf.txt"
   stdin=$dir/fox-crlf.txt tw run left-align
   status_is 0
-  out_is "$fox_crlf_result"
+  out_is "$fox_crlf_text_result"
 }
 
-case_mixed_line_ends_pass_unchanged() {
-  # A CR anywhere: the LF alone is one more byte of the line to the module,
-  # and its CR LF result comes back as it is.
+case_mixed_line_ends() {
+  # Natively LF and CR LF both end a line. The Windows host hands a text
+  # with a CR to the module as it is: the LF alone is one more byte of the
+  # line there, and its CR LF result comes back as it is.
   printf 'x\r\ny\nz' >"$dir/mixed.txt"
   tw run 2 "$dir/mixed.txt"
   status_is 0
-  out_is 'xy\r\nz\r\n'
+  if $wine; then out_is 'xy\r\nz\r\n'; else out_is 'x y z'; fi
   printf 'y\nz' >"$dir/unix.txt"
   tw run 2 "$dir/unix.txt"
   if $wine; then out_is 'yz\n'; else out_is 'y z'; fi
@@ -215,16 +227,16 @@ case_options_anywhere() {
   $emulator "$HOST" run 2 "$dir/fox.txt" --config-dir="$dir/config" --plugin "$plugin" >"$dir/out" 2>"$dir/err"
   rc=$?
   status_is 0
-  out_is "$fox_crlf_result"
+  out_is "$fox_crlf_text_result"
   tw --plugin="$plugin" run 2 -- "$dir/--odd" -
   status_is 0
-  out_is "$fox_crlf_result"
+  out_is "$fox_crlf_text_result"
   cd "$dir"  # each case runs in a subshell of its own
   tw run 2 -- --odd "$dir/odd.out"
   status_is 0
-  file_is "$dir/odd.out" "$fox_crlf_result"
+  file_is "$dir/odd.out" "$fox_crlf_text_result"
   tw run 2 "$dir/fox.txt" -
-  out_is "$fox_crlf_result"
+  out_is "$fox_crlf_text_result"
   absent "$dir/-"
 }
 
@@ -250,7 +262,8 @@ case_usage_errors() {
   usage_error "option '--plugin' needs a value (PATH)" run 2 "$dir/in.txt" --plugin
   usage_error "unknown command 'lst'; did you mean 'list'?" lst
   usage_error "unknown command 'nosuch'" help nosuch
-  usage_error "option '--crlf' does not apply to 'list'" list --crlf
+  usage_error "option '--mail-rules' does not apply to 'list'" list --mail-rules
+  usage_error "option '--mail-rules' does not apply to 'list'" list --crlf
   usage_error "no translator called 'lft-align'; did you mean 'left-align'?" run lft-align "$dir/in.txt"
   usage_error "no translator called 'trim'; did you mean 'trim-trailing-spaces'?" run trim "$dir/in.txt"
   usage_error "no translator called 'Bullets'; did you mean 'insert-bullets'?" run Bullets "$dir/in.txt"
@@ -286,10 +299,10 @@ case_output_errors_name_the_file_and_reason() {
 # start when nothing was read yet, else from there on.
 case_standard_input_file_read_from_where_it_stands() {
   printf 'first  \r\nsecond  \r\n' >"$dir/in.txt"
-  stdin=$dir/in.txt tw run trim-trailing-spaces
+  stdin=$dir/in.txt tw run trim-trailing-spaces --mail-rules
   status_is 0
   out_is 'first\r\nsecond\r\n\r\n'
-  { read -r _ && $emulator "$HOST" --config-dir "$dir/config" run trim-trailing-spaces >"$dir/out" 2>"$dir/err"; } \
+  { read -r _ && $emulator "$HOST" --config-dir "$dir/config" run trim-trailing-spaces --mail-rules >"$dir/out" 2>"$dir/err"; } \
     <"$dir/in.txt"
   rc=$?
   status_is 0
@@ -342,11 +355,13 @@ case_devices_are_written_in_place() {
 
 case_mode_and_links_of_the_destination() {
   printf 'a\r\nb' >"$dir/in.txt"
+  local trimmed='a\r\nb'  # the mail program's rules add a line end
+  $wine && trimmed="$trimmed"
   printf 'old' >"$dir/out.txt"
   chmod 640 "$dir/out.txt"
   tw run trim-trailing-spaces "$dir/in.txt" "$dir/out.txt"
   status_is 0
-  file_is "$dir/out.txt" 'a\r\nb\r\n'
+  file_is "$dir/out.txt" "$trimmed"
   [[ $(stat -c %a "$dir/out.txt") == 640 ]] || fail "mode $(stat -c %a "$dir/out.txt"), expected 640"
   # A new destination gets what a new file gets.
   (umask 027 && $emulator "$HOST" --config-dir "$dir/config" run 8 "$dir/in.txt" "$dir/new.txt" 2>"$dir/err")
@@ -359,17 +374,17 @@ case_mode_and_links_of_the_destination() {
   tw run 8 "$dir/in.txt" "$dir/link.txt"
   status_is 0
   [[ -L $dir/link.txt ]] || fail "the link was replaced"
-  file_is "$dir/real/target.txt" 'a\r\nb\r\n'
+  file_is "$dir/real/target.txt" "$trimmed"
   tw run 8 "$dir/in.txt" "$dir/dangling.txt"
   status_is 0
   [[ -L $dir/dangling.txt ]] || fail "the dangling link was replaced"
-  file_is "$dir/real/absent.txt" 'a\r\nb\r\n'
+  file_is "$dir/real/absent.txt" "$trimmed"
   # A file with a second hard link is written in place: both names see it.
   printf 'old' >"$dir/one.txt"
   ln "$dir/one.txt" "$dir/two.txt"
   tw run 8 "$dir/in.txt" "$dir/one.txt"
   status_is 0
-  file_is "$dir/two.txt" 'a\r\nb\r\n'
+  file_is "$dir/two.txt" "$trimmed"
   [[ $(stat -c %h "$dir/one.txt") == 2 ]] || fail "the hard link was broken"
   no_new_files_beside
   [[ -z $(ls -A "$dir/real" | grep -F '.tidewick-') ]] || fail "a new file was left beside the link's target"
@@ -468,7 +483,7 @@ case_closed_pipe_ends_quietly_and_cleans_up() {
   err_empty
   if ! $wine; then
     [[ -z $(ls -A "$dir/tmp") ]] || fail "left behind: $(ls -A "$dir/tmp")"
-    # The same for a CR LF text under the mail program's rules.
+    # The same for a CR LF text.
     yes 'some text  ' | head -n 100000 | sed 's/$/\r/' >"$dir/big-crlf.txt"
     TMPDIR=$dir/tmp "$HOST" --config-dir "$dir/config" run trim-trailing-spaces "$dir/big-crlf.txt" 2>"$dir/err" |
       head -c 10 >/dev/null
@@ -480,6 +495,27 @@ case_closed_pipe_ends_quietly_and_cleans_up() {
 }
 
 # --- native only ----------------------------------------------------------------
+
+# A CR LF text under the text rules: no run adds a line, and blank lines
+# take no indent or bullet.
+case_crlf_runs_add_no_line() {
+  printf 'one  \r\ntwo \t\r\nthree\r\n' >"$dir/win.txt"
+  local k
+  for k in 1 2 3; do
+    tw run trim-trailing-spaces "$dir/win.txt" "$dir/win.txt"
+    status_is 0
+  done
+  file_is "$dir/win.txt" 'one\r\ntwo\r\nthree\r\n'
+  printf 'one\r\ntwo\r\n' >"$dir/two.txt"
+  stdin=$dir/two.txt tw run number-lines --number 1
+  status_is 0
+  out_is '1. one\r\n2. two\r\n'
+  printf 'a\r\n\r\n \t\r\nb\n' >"$dir/blank.txt"
+  tw run add-indents "$dir/blank.txt" --number 2
+  out_is '  a\r\n\r\n \t\r\n  b\r\n'
+  tw run insert-bullets "$dir/blank.txt" --encoding=bytes
+  out_is '\225   a\r\n\r\n \t\r\n\225   b\r\n'
+}
 
 # The reply of the manual page's example, reflowed under the Unix rules.
 case_unix_rules_reflow_a_reply() {
@@ -501,8 +537,8 @@ case_unix_rules_reflow_a_reply() {
   out_is '    x   y\n'
 }
 
-# How the Unix rules count columns: the locale's character set, or
-# --encoding; bytes under --crlf, for CR LF input, or with another locale.
+# How the text rules count columns: the locale's character set, or
+# --encoding; bytes under --mail-rules or with another locale.
 case_utf8_mode_follows_the_locale_and_the_option() {
   settings 'RightMargin=14\r\n'
   printf 'Za\305\274\303\263\305\202\304\207 g\304\231\305\233l\304\205 ja\305\272\305\204\n' >"$dir/pl.txt"
@@ -525,17 +561,19 @@ ROWS
   # LANG alone counts, as the C library reads the locale.
   LC_ALL= LC_CTYPE= LANG=C.UTF-8 tw run left-align "$dir/pl.txt"
   out_is "$cells"
-  # CR LF input keeps the mail program's rules and bytes; --encoding=utf-8 says it does not apply.
+  # CR LF input counts cells too; --mail-rules counts bytes, and
+  # --encoding=utf-8 says it does not apply.
   printf 'Za\305\274\303\263\305\202\304\207 g\304\231\305\233\r\n' >"$dir/pl-crlf.txt"
   LC_ALL=C.UTF-8 tw run left-align "$dir/pl-crlf.txt"
   status_is 0
   err_empty
+  out_is 'Za\305\274\303\263\305\202\304\207 g\304\231\305\233\r\n'
+  LC_ALL=C.UTF-8 tw run left-align "$dir/pl-crlf.txt" --mail-rules
+  err_empty
   out_is 'Za\305\274\303\263\305\202\304\207 \r\ng\304\231\305\233\r\n'
-  LC_ALL=C.UTF-8 tw run left-align "$dir/pl-crlf.txt" --encoding=utf-8
-  err_has "tidewick: warning: --encoding=utf-8 does not apply: the mail program's rules count bytes (the input holds CR bytes)"
-  LC_ALL=C.UTF-8 tw run left-align "$dir/pl.txt" --crlf --encoding=utf-8
+  LC_ALL=C.UTF-8 tw run left-align "$dir/pl.txt" --mail-rules --encoding=utf-8
   status_is 0
-  err_has "(--crlf)"
+  err_has "tidewick: warning: --encoding=utf-8 does not apply: the mail program's rules count bytes (--mail-rules)"
   out_is 'Za\305\274\303\263\305\202\304\207 \r\ng\304\231\305\233l\304\205 \r\nja\305\272\305\204\r\n'
 }
 
@@ -978,7 +1016,7 @@ case_prompting_translators_take_their_number() {
   printf 'a\tb\r\n  c\r\n' >"$dir/in.txt"
   local row translator number key expected
   while IFS='|' read -r translator number key expected; do
-    tw run "$translator" "$dir/in.txt" --number "$number"
+    tw run "$translator" "$dir/in.txt" --number "$number" --mail-rules
     status_is 0
     out_is "$expected"
     key_is "$key" "$number"
@@ -1040,7 +1078,7 @@ case_refused_values_store_nothing() {
 
   # What the dialogs take is typed as given: all 31 characters the field
   # takes, blanks around a number.
-  tw run add-indents "$dir/in.txt" --number "$(printf '%031d' 2)"
+  tw run add-indents "$dir/in.txt" --number "$(printf '%031d' 2)" --mail-rules
   status_is 0
   out_is '  aa bb\r\n  '
   tw config --save --left-margin ' 7 ' --right-margin 300
@@ -1078,10 +1116,10 @@ case_long_values_are_refused_without_waiting() {
 
 case_reformat_paragraph_takes_its_options() {
   printf 'aa bb cc dd\r\n' >"$dir/in.txt"
-  tw run reformat-paragraph "$dir/in.txt" --left-margin 2 --right-margin 8
+  tw run reformat-paragraph "$dir/in.txt" --left-margin 2 --right-margin 8 --mail-rules
   status_is 0
   out_is '  aa bb \r\n  cc dd\r\n'
-  tw run 1 "$dir/in.txt" --right-margin 9 --hanging-indent 3 --align left
+  tw run 1 "$dir/in.txt" --right-margin 9 --hanging-indent 3 --align left --mail-rules
   status_is 0
   out_is 'aa bb cc \r\n   dd\r\n'
   tw config --show
@@ -1096,7 +1134,7 @@ case_reformat_paragraph_takes_its_options() {
   # the DLL has no way to.
   local reset='; the module uses LeftMargin 0, RightMargin 78 and HangingIndent 0 for this run'
   settings 'HangingIndent=100\r\nRightMargin=30\r\n'
-  tw run 1 "$dir/in.txt" --no-hanging-indent
+  tw run 1 "$dir/in.txt" --no-hanging-indent --mail-rules
   status_is 0
   $wine || err_has "warning: the options dialog: RightMargin 30 is not greater than HangingIndent 100$reset"
   out_is 'aa bb cc dd\r\n'
@@ -1220,7 +1258,7 @@ case_console_forms_ask_on_the_terminal() {
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   printf 'a\tb\r\n' >"$dir/in.txt"
   python3 "$here/on_terminal.py" 'abc\n3\n' "$HOST" --config-dir "$dir/config" \
-    run tabs-to-spaces "$dir/in.txt" "$dir/out.txt" >"$dir/out" 2>&1
+    run tabs-to-spaces "$dir/in.txt" "$dir/out.txt" --mail-rules >"$dir/out" 2>&1
   rc=$?
   status_is 0
   out_has "Tabs to Spaces (All)"
@@ -1230,7 +1268,7 @@ case_console_forms_ask_on_the_terminal() {
 
   printf 'aa bb cc dd\r\n' >"$dir/in.txt"
   python3 "$here/on_terminal.py" 'left 2\nright 8\nalign right\nalign left\nsave\nreformat\n' "$HOST" \
-    --config-dir "$dir/config" run reformat-paragraph "$dir/in.txt" "$dir/out.txt" >"$dir/out" 2>&1
+    --config-dir "$dir/config" run reformat-paragraph "$dir/in.txt" "$dir/out.txt" --mail-rules >"$dir/out" 2>&1
   rc=$?
   status_is 0
   out_has "Paragraph Formatting (Settings on the Fly)"

@@ -129,14 +129,14 @@ protected:
     }
 
     // Translator id through a file entry: ems_translate_file, or the Unix
-    // one choosing the mail rules for a CR.
+    // one under the Unix rules whatever the text holds.
     std::string RunFile(std::int32_t id, std::string_view input, bool unix, UnixEncoding encoding = UnixEncoding::Bytes,
                         const char* number = "4") {
         const std::string in = dir.File("file-in.txt"), out = dir.File("file-out.txt");
         WriteBytes(in, input);
         Answer(id, number);
         host::TranslationRecords r(id, in.c_str(), out.c_str());
-        UnixTextOptions options{encoding, 0, 1, 0, -1};
+        UnixTextOptions options{encoding, 0, 0, 0, -1};
         const std::int32_t code = unix ? M().TranslateUnixFile(nullptr, &r.Info, &r.Input, nullptr, &r.Output, nullptr, &options)
                                        : M().TranslateFile(nullptr, &r.Info, &r.Input, nullptr, &r.Output, nullptr);
         host::FreeHandedOver(M(), r);
@@ -179,9 +179,8 @@ TEST_F(DescriptorEntryTest, GivesTheFileEntrysResultForEveryTranslator) {
                     std::string result;
                     ASSERT_EQ(Run(id, text, call, result, "4", fromFile), ResultOk) << "translator " << id;
                     EXPECT_EQ(Visible(result), Visible(expected)) << "translator " << id << " on " << Visible(text);
-                    const bool cr = text.find('\r') != std::string_view::npos;
-                    EXPECT_EQ(call.RulesApplied, cr ? 1 : 0) << Visible(text);
-                    EXPECT_EQ(call.HeldCr, cr ? 1 : 0);
+                    EXPECT_EQ(call.RulesApplied, 0) << Visible(text);
+                    EXPECT_EQ(call.HeldCr, text.find('\r') != std::string_view::npos ? 1 : 0);
                     EXPECT_EQ(call.FirstNul, -1);
                     EXPECT_EQ(call.InputError, 0);
                     EXPECT_EQ(call.OutputError, 0);
@@ -291,9 +290,10 @@ TEST_F(DescriptorEntryTest, NullRecordsFail) {
     close(call.OutputFd);
 }
 
-// The text rules choose on the first MiB: a CR after it is a byte of its
-// line, trimmed as white space, where the mail rules would keep CR LF.
-TEST_F(DescriptorEntryTest, ACrAfterTheFirstMiBIsAByteOfItsLine) {
+// A CR never chooses the mail rules: the text rules read LF and CR LF
+// alike, before the first MiB or after it, and write every line end as the
+// text's first.
+TEST_F(DescriptorEntryTest, CrLfTextKeepsTheTextRules) {
     std::string text;
     while (text.size() <= (1u << 20)) text += "a line  \n";
     TextCall call = Call(TextCallRules::Text);
@@ -301,16 +301,16 @@ TEST_F(DescriptorEntryTest, ACrAfterTheFirstMiBIsAByteOfItsLine) {
     ASSERT_EQ(Run(8, text + "last \r\n", call, result), ResultOk);
     EXPECT_EQ(call.RulesApplied, 0);
     EXPECT_EQ(call.HeldCr, 1) << "the CR is still reported";
-    const std::string_view unixEnd = "a line\na line\nlast\n";
-    ASSERT_GE(result.size(), unixEnd.size());
-    EXPECT_EQ(Visible(result.substr(result.size() - unixEnd.size())), Visible(unixEnd));
+    const std::string_view lfEnd = "a line\na line\nlast\n";
+    ASSERT_GE(result.size(), lfEnd.size());
+    EXPECT_EQ(Visible(result.substr(result.size() - lfEnd.size())), Visible(lfEnd));
 
     ASSERT_EQ(Run(8, "last \r\n" + text, call, result), ResultOk);
-    EXPECT_EQ(call.RulesApplied, 1) << "a CR in the first MiB: the mail rules";
-    // A lone LF ends no line there, so nothing is trimmed before it; the
-    // output step writes it as CR LF.
-    const std::string_view mailStart = "last\r\na line  \r\n";
-    EXPECT_EQ(Visible(result.substr(0, mailStart.size())), Visible(mailStart));
+    EXPECT_EQ(call.RulesApplied, 0) << "a CR in the first MiB";
+    const std::string_view crLfStart = "last\r\na line\r\na line\r\n";
+    EXPECT_EQ(Visible(result.substr(0, crLfStart.size())), Visible(crLfStart));
+    // Each "a line  \n" as "a line\r\n", then "last\r\n".
+    EXPECT_EQ(result.size(), 8 * (text.size() / 9) + 6) << "every line end CR LF";
 }
 
 // A result that cannot be written is a failure with the system's reason,

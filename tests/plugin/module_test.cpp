@@ -474,7 +474,11 @@ TEST_F(ModuleTest, TheUnixEntryPointCanLeaveATextWithCrsToTheMailRules) {
             EXPECT_EQ(Visible(ReadBytes(out)), Visible(ReadBytes(mail))) << c.why;
         } else {
             EXPECT_NE(Visible(ReadBytes(out)), Visible(ReadBytes(mail))) << c.why;
-            EXPECT_EQ(ReadBytes(out).find('\r'), std::string::npos) << c.why;
+            // Under the Unix rules every line end is as the text's first.
+            const std::string result = ReadBytes(out);
+            const bool crLfFirst = c.in.find("\r\n") != std::string_view::npos && c.in.find("\r\n") < c.in.find('\n');
+            for (std::size_t lf = result.find('\n'); lf != std::string::npos; lf = result.find('\n', lf + 1))
+                EXPECT_EQ(lf > 0 && result[lf - 1] == '\r', crLfFirst) << c.why << ": " << Visible(result);
         }
         EXPECT_EQ(options.HeldCr, c.heldCr) << c.why;
         EXPECT_EQ(options.FirstNul, c.firstNul) << c.why;

@@ -21,6 +21,8 @@ bool IsWhite(char c) { return std::string_view("\t\n\v\f\r ").find(c) != std::st
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+bool IsBlankOnly(const std::string& line) { return std::all_of(line.begin(), line.end(), IsBlank); }
+
 // Each line rewritten by f, its LF kept as it was.
 template <typename F>
 std::string EachLine(std::string_view text, F f) {
@@ -174,7 +176,9 @@ std::vector<TextLine> SplitTextLines(std::string_view text) {
     std::vector<TextLine> lines;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const bool last = i + 1 == pieces.size();
-        if (!(last && pieces[i].empty())) lines.push_back({pieces[i], !last});
+        std::string line = pieces[i];
+        while (!last && !line.empty() && line.back() == '\r') line.pop_back();
+        if (!(last && line.empty())) lines.push_back({line, !last});
     }
     return lines;
 }
@@ -226,7 +230,7 @@ std::string UnixTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding
 }
 
 std::string UnixSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encoding) {
-    if (n <= 0) return std::string(text);
+    if (n <= 0) return EachLine(text, [](const std::string& line) { return line; });
     return EachLine(text, [&](const std::string& line) {
         std::string result;
         std::size_t i = 0;
@@ -260,7 +264,7 @@ std::string UnixTrimTrailingSpaces(std::string_view text) {
 }
 
 std::string UnixAddIndents(std::string_view text, std::int32_t n) {
-    return EachLine(text, [&](const std::string& line) { return RepeatChar(' ', n) + line; });
+    return EachLine(text, [&](const std::string& line) { return (IsBlankOnly(line) ? "" : RepeatChar(' ', n)) + line; });
 }
 
 std::string UnixRemoveIndents(std::string_view text, std::int32_t n) {
@@ -271,7 +275,7 @@ std::string UnixRemoveIndents(std::string_view text, std::int32_t n) {
 
 std::string UnixInsertBullets(std::string_view text, TextEncoding encoding) {
     const std::string bullet(encoding == TextEncoding::Utf8 ? Utf8BulletPrefix : BulletPrefix);
-    return EachLine(text, [&](const std::string& line) { return bullet + line; });
+    return EachLine(text, [&](const std::string& line) { return (IsBlankOnly(line) ? "" : bullet) + line; });
 }
 
 std::string UnixNumberLines(std::string_view text, std::int32_t start) {
@@ -306,7 +310,9 @@ std::string Utf8ToCp437(std::string_view text) {
     return result;
 }
 
-std::string UnixOperation(Operation operation, std::string_view text, const OperationValues& values) {
+namespace {
+
+std::string UnixOperationWithLf(Operation operation, std::string_view text, const OperationValues& values) {
     const Margins& m = values.Margins;
     const std::int32_t n = values.Number;
     const TextEncoding e = values.Encoding;
@@ -319,14 +325,30 @@ std::string UnixOperation(Operation operation, std::string_view text, const Oper
         case Operation::TabsToSpaces: return UnixTabsToSpaces(text, n, e);
         case Operation::SpacesToTabs: return UnixSpacesToTabs(text, n, e);
         case Operation::TrimTrailingSpaces: return UnixTrimTrailingSpaces(text);
-        case Operation::OemTextToAnsi: return utf8 ? Cp437ToUtf8(text) : OemTextToAnsi(text, *values.CodePages);
-        case Operation::AnsiTextToOem: return utf8 ? Utf8ToCp437(text) : AnsiTextToOem(text, *values.CodePages);
+        case Operation::OemTextToAnsi:
+            return utf8 ? EachLine(text, [](const std::string& line) { return Cp437ToUtf8(line); })
+                        : OemTextToAnsi(text, *values.CodePages);
+        case Operation::AnsiTextToOem:
+            return utf8 ? EachLine(text, [](const std::string& line) { return Utf8ToCp437(line); })
+                        : AnsiTextToOem(text, *values.CodePages);
         case Operation::AddIndents: return UnixAddIndents(text, n);
         case Operation::RemoveIndents: return UnixRemoveIndents(text, n);
         case Operation::InsertBullets: return UnixInsertBullets(text, e);
         case Operation::NumberLines: return UnixNumberLines(text, n);
     }
     return {};
+}
+
+}  // namespace
+
+std::string UnixOperation(Operation operation, std::string_view text, const OperationValues& values) {
+    const std::string result = UnixOperationWithLf(operation, text, values);
+    const std::size_t lf = text.find('\n');
+    const bool crLf = lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r';
+    if (!crLf) return result;
+    std::string withCrLf;
+    for (const char c : result) withCrLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return withCrLf;
 }
 
 }  // namespace tidewick::reference

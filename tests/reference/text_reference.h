@@ -1,6 +1,8 @@
 // The Unix rules (transforms/unix_text.h) as their definitions read: a text
-// split into a list of lines at LF, each line rewritten on its own or the
-// paragraphs' words filled greedily into new lines, a result built whole.
+// split into a list of lines at LF (a CR before it dropped), each line
+// rewritten on its own or the paragraphs' words filled greedily into new
+// lines, a result built whole with LF, then each LF made the text's first
+// line end.
 // Slow and plain on purpose, like reference.h; the shipped transforms must
 // give the same bytes. Widths in UTF-8 are counted by the shipped Utf8Cells,
 // and the code page 437 tables are the shipped ones: data, not behaviour.
@@ -20,15 +22,17 @@ namespace tidewick::reference {
 
 // --- Lines and columns -------------------------------------------------------
 
-// A line of a Unix text and whether an LF ended it.
+// A line of a text and whether a line end (LF or CR LF) ended it.
 struct TextLine {
     std::string Text;
     bool Ended;
 };
 
-// The lines of text: the pieces between LFs, where the piece after a final
-// LF (or the whole of an empty text) is no line.
-//   "a\n\nb" -> {"a", true}, {"", true}, {"b", false}    "a\n" -> {"a", true}    "" -> none
+// The lines of text: the pieces between LFs, each without the CRs at its
+// end when an LF followed, where the piece after a final LF (or the whole
+// of an empty text) is no line.
+//   "a\n\nb" -> {"a", true}, {"", true}, {"b", false}    "a\r\n" -> {"a", true}    "" -> none
+//   "a\rb\r\r\nc\r" -> {"a\rb", true}, {"c\r", false}
 std::vector<TextLine> SplitTextLines(std::string_view text);
 
 // How many columns text takes: its bytes, or under Utf8 its display cells.
@@ -65,7 +69,8 @@ std::string UnixNumberLines(std::string_view text, std::int32_t start);
 std::string Cp437ToUtf8(std::string_view text);
 std::string Utf8ToCp437(std::string_view text);
 
-// The result of operation under the Unix rules on text.
+// The result of operation under the Unix rules on text: every line end as
+// the text's first (LF when it has none).
 std::string UnixOperation(Operation operation, std::string_view text, const OperationValues& values);
 
 }  // namespace tidewick::reference

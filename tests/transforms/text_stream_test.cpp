@@ -132,7 +132,8 @@ TEST(UnixTextStream, WritesEachPartOnceItIsWhole) {
         {"lines up to the last LF", Operation::TrimTrailingSpaces, "a \nb \nc ", "a\nb\n"},
         {"a paragraph waits for the line after it", Operation::FillParagraph, "a\nb\n", ""},
         {"paragraphs up to the last blank line", Operation::FillParagraph, "a\nb\n\nc\n", "a b\n\n"},
-        {"after a signature, bytes as they come", Operation::FillParagraph, "a\n-- \nx  y", "a\n-- \nx  y"},
+        {"after a signature, lines as they end", Operation::FillParagraph, "a\r\n-- \nx  y\r\nz", "a\r\n-- \r\nx  y\r\n"},
+        {"the line end waits for its LF", Operation::TrimTrailingSpaces, "a \r", ""},
     };
     for (const Case& c : cases) {
         StringSink sink(4096, false);

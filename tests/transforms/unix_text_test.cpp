@@ -192,14 +192,17 @@ const LineCase kPerLine[] = {
     {"number from 9, unaligned", Operation::NumberLines, 9, "a↵b", "9.·a↵10.·b"},
     {"number empty lines", Operation::NumberLines, 0, "x↵↵y↵", "0.·x↵1.·↵2.·y↵"},
     {"number a section delimiter as a line", Operation::NumberLines, 1, "\\:\\:↵", "1.·\\:\\:↵"},
-    {"add indents", Operation::AddIndents, 2, "a↵↵b↵", "··a↵··↵··b↵"},
+    {"add indents: an empty line stays empty", Operation::AddIndents, 2, "a↵↵b↵", "··a↵↵··b↵"},
+    {"add indents: a line of blanks stays as it is", Operation::AddIndents, 2, "a↵·⇥↵⇥b↵", "··a↵·⇥↵··⇥b↵"},
     {"add indents, unterminated", Operation::AddIndents, 2, "a↵b", "··a↵··b"},
     {"remove indents", Operation::RemoveIndents, 2, "··a↵···b↵·c↵", "a↵·b↵·c↵"},
     {"remove indents leaves tabs", Operation::RemoveIndents, 2, "⇥a↵", "⇥a↵"},
     {"remove indents, a line of the indent alone", Operation::RemoveIndents, 2, "··↵··", "↵"},
     {"remove indents, a short line", Operation::RemoveIndents, 2, "·", "·"},
     {"bullets", Operation::InsertBullets, 0, "a↵b↵", "•···a↵•···b↵"},
-    {"bullets on an empty line", Operation::InsertBullets, 0, "a↵↵b", "•···a↵•···↵•···b"},
+    {"bullets: an empty line stays empty", Operation::InsertBullets, 0, "a↵↵b", "•···a↵↵•···b"},
+    {"bullets: a line of blanks stays as it is", Operation::InsertBullets, 0, "··↵a", "··↵•···a"},
+    {"number a line of blanks", Operation::NumberLines, 1, "·↵↵", "1.··↵2.·↵"},
 };
 
 void ExpectLines(const LineCase* begin, const LineCase* end) {
@@ -210,6 +213,78 @@ void ExpectLines(const LineCase* begin, const LineCase* end) {
 
 TEST(UnixLines, TabStops) { ExpectLines(std::begin(kTabStops), std::end(kTabStops)); }
 TEST(UnixLines, LineByLine) { ExpectLines(std::begin(kPerLine), std::end(kPerLine)); }
+
+// ---------------------------------------------------------------------------
+// Line ends: LF and CR LF alike; the result's all as the text's first.
+
+struct LineEndCase {
+    const char* why;
+    Operation op;
+    std::int32_t rm, n;
+    std::string_view input, result;  // notation.h, Unix(): ␍↵ is CR LF
+    TextEncoding e = TextEncoding::Bytes;
+};
+
+const LineEndCase kLineEnds[] = {
+    {"trim before the CR LF", Operation::TrimTrailingSpaces, 0, 0, "one··␍↵two·⇥␍↵three␍↵", "one␍↵two␍↵three␍↵"},
+    {"trim keeps the signature's space", Operation::TrimTrailingSpaces, 0, 0, "a·␍↵--·␍↵", "a␍↵--·␍↵"},
+    {"number: no line after the last", Operation::NumberLines, 0, 1, "one␍↵two␍↵", "1.·one␍↵2.·two␍↵"},
+    {"mixed, CR LF first: all CR LF", Operation::TrimTrailingSpaces, 0, 0, "a␍↵b↵c·↵d", "a␍↵b␍↵c␍↵d"},
+    {"mixed, LF first: all LF", Operation::TabsToSpaces, 0, 2, "a↵⇥b␍↵", "a↵··b↵"},
+    {"a lone CR is a byte of its line, not before an LF", Operation::NumberLines, 0, 1, "a␍b␍␍↵c␍",
+     "1.·a␍b␍↵2.·c␍"},
+    {"a CR and no LF: LF", Operation::AddIndents, 0, 1, "a␍b", "·a␍b"},
+    {"indents: an empty CR LF line stays empty", Operation::AddIndents, 0, 2, "a␍↵␍↵b␍↵", "··a␍↵␍↵··b␍↵"},
+    {"spaces to tabs at 0: line ends only", Operation::SpacesToTabs, 0, 0, "····a␍↵b↵", "····a␍↵b␍↵"},
+    {"code pages in bytes: CRs go, as the mail program's", Operation::OemTextToAnsi, 0, 0, "a␍↵b↵c␍", "a␍↵b␍↵c"},
+    {"code pages in UTF-8: a lone CR stays", Operation::OemTextToAnsi, 0, 0, "\x82␍↵b␍↵c␍", "\xC3\xA9␍↵b␍↵c␍",
+     TextEncoding::Utf8},
+    {"left: paragraphs apart, nothing glued", Operation::AlignLeft, 10, 0,
+     "Hi·Martina,␍↵␍↵thanks·for↵the·note.␍↵", "Hi␍↵Martina,␍↵␍↵thanks·for␍↵the·note.␍↵"},
+    {"left: a text without line ends breaks with LF", Operation::AlignLeft, 3, 0, "aa·bb", "aa↵bb"},
+    {"fill: quoted lines join", Operation::FillParagraph, 0, 0, ">·a␍↵>·b␍↵>␍↵>·c␍↵", ">·a·b␍↵>␍↵>·c␍↵"},
+    {"right: the last line keeps its CR LF", Operation::AlignRight, 4, 0, "ab␍↵cd", "··ab␍↵··cd"},
+    {"the signature's line ends follow too", Operation::AlignCenter, 5, 0, "a␍↵--·␍↵Jo↵x␍↵",
+     "··a␍↵--·␍↵Jo␍↵x␍↵"},
+};
+
+TEST(UnixLines, LineEnds) {
+    for (const LineEndCase& c : kLineEnds) {
+        EXPECT_EQ(Visible(RunUnix(c.op, Unix(c.input), {0, c.rm, 0, false}, c.n, c.e)), Visible(Unix(c.result)))
+            << c.why;
+    }
+}
+
+// Left Align, Fill Paragraph, Trim and Tabs to Spaces change nothing in
+// their own result, on texts of LF, CR LF or both, with quotes, blank
+// lines, trailing blanks, tabs and a signature.
+TEST(UnixLines, ASecondRunChangesNothing) {
+    static const char* const kStarts[] = {"", "", "", "> ", ">> ", "> > ", ">", "  ", "\t", "-- "};
+    static const char* const kPieces[] = {"a", "bc", "word", "longerword", " ", "  ", "\t", " \t", "\r", "x\ty", "--"};
+    static const char* const kEnds[] = {"\n", "\r\n", "\n\n", "\r\n\r\n", " \r\n"};
+    std::mt19937 rng(25);
+    for (int round = 0; round < 1500; ++round) {
+        std::string text;
+        const std::size_t lines = rng() % 12;
+        for (std::size_t l = 0; l < lines; ++l) {
+            text += kStarts[rng() % std::size(kStarts)];
+            const std::size_t pieces = rng() % 8;
+            for (std::size_t p = 0; p < pieces; ++p) text += kPieces[rng() % std::size(kPieces)];
+            text += kEnds[rng() % std::size(kEnds)];
+        }
+        if (rng() % 3 == 0 && !text.empty()) text.pop_back();
+        const auto lm = static_cast<std::int32_t>(rng() % 4);
+        const Margins m{lm, lm + 1 + static_cast<std::int32_t>(rng() % 20), static_cast<std::int32_t>(rng() % 4),
+                        rng() % 2 == 0};
+        const std::int32_t n = 1 + static_cast<std::int32_t>(rng() % 8);
+        for (const Operation op : {Operation::AlignLeft, Operation::FillParagraph, Operation::TrimTrailingSpaces,
+                                   Operation::TabsToSpaces}) {
+            const std::string once = RunUnix(op, text, m, n);
+            ASSERT_EQ(Visible(RunUnix(op, once, m, n)), Visible(once))
+                << OperationName(op) << " on " << Visible(text) << " at " << m.Left << ".." << m.Right;
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Properties on random paragraphs
@@ -288,6 +363,33 @@ TEST(UnixReflow, PropertiesOnRandomParagraphs) {
                 words.insert(words.end(), own.begin(), own.end());
             }
             ASSERT_EQ(words, paragraphs[p]) << context;
+        }
+    }
+}
+
+// A text with CR LF gives what the same text with LF gives, each line end
+// CR LF: every translator, in bytes and in UTF-8.
+TEST(UnixLines, CrLfTextGivesTheLfTextsResultWithCrLf) {
+    const auto withCrLf = [](std::string_view lf) {
+        std::string crLf;
+        for (const char c : lf) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return crLf;
+    };
+    std::mt19937 rng(26);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::vector<std::string>> paragraphs;
+        std::string text = RandomText(rng, paragraphs);
+        if (rng() % 2 == 0) text = "> " + text + "\n>\n-- \nJo \t\n";
+        if (text.find('\n') == std::string::npos) text += '\n';  // without any line end the result's are LF
+        const auto lm = static_cast<std::int32_t>(rng() % 4);
+        const Margins m{lm, lm + 1 + static_cast<std::int32_t>(rng() % 30), static_cast<std::int32_t>(rng() % 4),
+                        rng() % 2 == 0};
+        const std::int32_t n = static_cast<std::int32_t>(rng() % 9);
+        for (const TextEncoding e : {TextEncoding::Bytes, TextEncoding::Utf8}) {
+            for (const Operation op : kEveryOperation) {
+                ASSERT_EQ(Visible(RunUnix(op, withCrLf(text), m, n, e)), Visible(withCrLf(RunUnix(op, text, m, n, e))))
+                    << OperationName(op) << " on " << Visible(text);
+            }
         }
     }
 }

@@ -297,7 +297,7 @@ const Utf8Case kUtf8Cases[] = {
     {"a tab after a combining mark", Op::TabsToSpaces, 0, 0, 4, "e\xCC\x81\tx\n", "e\xCC\x81   x\n"},
     {"spaces to the stop after an ideograph", Op::SpacesToTabs, 0, 0, 4, "\xE6\xBC\xA2  x\n", "\xE6\xBC\xA2\tx\n"},
     // The bullet.
-    {"bullets are U+2022", Op::Bullets, 0, 0, 0, "a\n\nb", "\xE2\x80\xA2   a\n\xE2\x80\xA2   \n\xE2\x80\xA2   b"},
+    {"bullets are U+2022", Op::Bullets, 0, 0, 0, "a\n\nb", "\xE2\x80\xA2   a\n\n\xE2\x80\xA2   b"},
 };
 
 TEST(UnixUtf8, CountsCells) {
