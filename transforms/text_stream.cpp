@@ -94,7 +94,7 @@ std::size_t UnixTextStream::ReflowCut() {
         if (lf == nullptr) break;
         const auto end = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
         const std::string_view line(data + scanned_, end - scanned_);
-        if (line == kSignatureLine) {
+        if (StartsSignature(line)) {
             // Everything before the signature ends a paragraph there, as the
             // whole text's reflow ends it; the rest passes as it is.
             Translate(scanned_);
@@ -114,6 +114,8 @@ void UnixTextStream::Translate(std::size_t end) {
     if (checkUtf8_ && !notValidUtf8_) notValidUtf8_ = !IsValidUtf8(part);
     if (inSignature_) {
         out_.Put(part);
+    } else if (reflow_) {
+        UnixReflowPart(operation_, part, values_, carry_, out_);
     } else if (operation_ == Operation::NumberLines) {
         nextNumber_ = UnixNumberLines(part, nextNumber_, out_);
     } else {

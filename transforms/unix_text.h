@@ -7,20 +7,52 @@
 // without one. Every other byte, a CR included, is part of its line; white
 // space is tab, VT, FF, CR and space (IsAsciiWhitespace).
 //
-// Paragraphs (the reflows and UnixFillParagraph). A line of white space
-// only separates paragraphs and comes out as an empty line. A line that
-// begins with '>' is quoted: its depth is the number of '>' in the run of
-// '>' and spaces that begins it, and its text is what follows, without its
-// leading white space; a quoted line without text separates paragraphs too
-// and comes out as its depth's marks ("> >"). A paragraph is a run of lines
-// of one depth; its words (runs of bytes that are not white space) are
-// filled greedily, one space apart, into lines that each start with the
-// depth's prefix ("> " per level), counted in the width, then the pad. A
-// line breaks by BreakRule::Unix: the space at a break is neither written
-// nor counted, and a word wider than the line stands whole on its own. No
-// line ends in white space. From a line that is exactly "-- " (a
-// signature) to the end, the text passes byte for byte.
+// Paragraphs (the reflows and UnixFillParagraph). A line's quote prefix is
+// the '>' that begin it, the spaces between them and at most one space
+// after the last; its depth is the number of '>'. After the prefix, a line
+// of white space only separates paragraphs and comes out as written without
+// its trailing white space ("> >", ">>", or an empty line). A paragraph is
+// a run of lines of one depth; its words (runs of bytes that are not white
+// space) are filled greedily, one space apart, into lines that each start
+// with the prefix of the paragraph's first line as written ("> ", ">>",
+// "> > "), counted in the width, then the pad: margins and the hanging
+// indent count after the prefix. A line breaks by BreakRule::Unix: the
+// space at a break is neither written nor counted, and a word wider than
+// the line stands whole on its own. No line ends in white space, except
+// those below that pass as written.
 //
+// List items. A line whose text (after the prefix and indentation) starts
+// with a list marker, then white space or the line's end, starts a list
+// item: a paragraph of its own, without a blank line before it. Markers:
+// '-', '*', '+', U+2022 in UTF-8, one to three digits and '.' or ')',
+// a letter and ')' ("2026.", "7.5", "-word" and "A. Smith" are not). The
+// lines after it up to the next item, a line that separates, a change of
+// depth or a line kept as below belong to it. Under Left Align and Fill
+// Paragraph it stands at its indentation (at the left margin if that is
+// further right), the marker as written and one space before its words,
+// and under Left Align its later lines start at its first word's column
+// (over the hanging indent); Right and Center place it as any paragraph.
+// No line but a paragraph's first starts with a word that reads as a
+// marker ("-", "3.", "b)"): the line before keeps it, past the margin if
+// it must, so a second run finds no new item.
+//
+// Preformatted lines pass byte for byte: a line whose Rest (after the
+// prefix) starts with a tab or with at least four spaces more than the
+// first line of the last prose paragraph at its depth (0 if none); inside
+// an open list item, four more than the column of the item's first word;
+// inside a paragraph under a hanging indent, four more than the hang, so
+// that Left Align's own result reads back as prose. The lines after it at
+// its depth that start with a tab or are indented at least as far go on
+// the block; a line that separates ends it.
+//
+// A closing, a line of at most 30 columns (its text) ending in ',' followed
+// by one or two lines of at most 30 columns that end the paragraph
+// ("Cheers,", "Jonas"), passes as written (without trailing white space);
+// the paragraph's lines before it are filled on their own.
+//
+// A signature starts at a line whose Rest is "-- " or "--": from there to
+// the end (for a quoted one, up to the first line of a lesser depth) the
+// text passes byte for byte.
 // The line-by-line translators work on every line alike, the signature's
 // included.
 //
@@ -35,14 +67,32 @@
 #include <cstdint>
 #include <string_view>
 
+#include <map>
+
+#include "interface/operation.h"
 #include "transforms/align.h"
 #include "transforms/text_sink.h"
 #include "transforms/utf8.h"
 
 namespace tidewick {
 
-// The line that starts a signature.
+// The line that starts a signature, as written; Trim keeps its space.
 inline constexpr std::string_view kSignatureLine = "-- ";
+
+struct OperationValues;
+
+// What a reflow carries past a line that separates paragraphs, so that a
+// text reflowed in parts cut after such lines gives the whole text's result.
+struct ReflowCarry {
+    std::map<std::int64_t, std::int64_t> ProseIndent;  // by depth, where not 0
+    std::int64_t SignatureDepth = -1;                   // the depth of an open signature; -1 none
+};
+
+// A reflow (Align Left, Right, Center, Fill Paragraph) of part, which ends
+// after an LF or at the text's end, as RunOperation under the Unix rules
+// makes it, carrying on from and into carry.
+void UnixReflowPart(Operation operation, std::string_view part, const OperationValues& values, ReflowCarry& carry,
+                    TextSink& out);
 
 // Left-aligned: a paragraph's first line starts at column Left (after the
 // prefix), its later lines at Hanging when HangOn; a line holds at most
@@ -113,9 +163,14 @@ std::int64_t UnixNumberLines(std::string_view text, std::int64_t start, TextSink
 
 // Whether line (without its LF) separates paragraphs and comes out alone
 // under the reflows: white space only, or quote marks without text. A
-// reflow of a text cut after such a line gives the same as of the whole,
-// unless a signature came before it.
+// reflow of a text cut after such a line gives the same as of the whole
+// when the part after it starts from the carry the part before it left.
 //   "" -> true    " \t" -> true    "> >" -> true    "> a" -> false    "-- " -> false
 bool SeparatesParagraphs(std::string_view line);
+
+// Whether line (without its LF) starts an unquoted signature, which lasts
+// to the text's end.
+//   "-- " -> true    "--" -> true    "--  " -> false    "> -- " -> false
+bool StartsSignature(std::string_view line);
 
 }  // namespace tidewick

@@ -108,8 +108,9 @@ const ReflowCase kParagraphs[] = {
 const ReflowCase kQuotes[] = {
     {"the prefix counts in the width", Operation::AlignLeft, 0, 12, 0, false,
      ">·aaa↵>·bbb·ccc·ddd↵", ">·aaa·bbb↵>·ccc·ddd↵"},
-    {"marks with or without spaces between", Operation::AlignLeft, 0, 20, 0, false, ">>·a↵>·>·b↵>>c↵", ">·>·a·b·c↵"},
-    {"depths are never joined", Operation::AlignLeft, 0, 20, 0, false, ">>·a↵>·b↵c↵", ">·>·a↵>·b↵c↵"},
+    {"marks with or without spaces between: one depth, the first line's prefix", Operation::AlignLeft, 0, 20, 0, false,
+     ">>·a↵>·>·b↵>>c↵", ">>·a·b·c↵"},
+    {"depths are never joined", Operation::AlignLeft, 0, 20, 0, false, ">>·a↵>·b↵c↵", ">>·a↵>·b↵c↵"},
     {"a quoted line without text separates", Operation::AlignLeft, 0, 20, 0, false, ">·a↵>↵>·b↵>·>··↵",
      ">·a↵>↵>·b↵>·>↵"},
     {"right alignment applies after the prefix", Operation::AlignRight, 0, 8, 0, false,
@@ -119,7 +120,7 @@ const ReflowCase kQuotes[] = {
      ">·ab·cd·ef↵", ">···ab·cd↵>···ef↵"},
     {"a mark after white space is text", Operation::AlignLeft, 0, 20, 0, false, "·>·a↵b↵", ">·a·b↵"},
     {"a quote deeper than the width: one word a line", Operation::AlignLeft, 0, 4, 0, false,
-     ">>>·a·b↵", ">·>·>·a↵>·>·>·b↵"},
+     ">>>·a·b↵", ">>>·a↵>>>·b↵"},
     {"a reply", Operation::AlignLeft, 0, 30, 0, false,
      "Jonas·wrote:↵>·Hi·Jonas,↵>↵>·could·you·send·the·file?↵↵Sure,·here·it·is:↵https://example.org/files/report-2024-final.pdf↵",
      "Jonas·wrote:↵>·Hi·Jonas,↵>↵>·could·you·send·the·file?↵↵Sure,·here·it·is:↵https://example.org/files/report-2024-final.pdf↵"},
@@ -131,8 +132,15 @@ const ReflowCase kSignatures[] = {
     {"right and center leave it too", Operation::AlignRight, 0, 10, 0, false, "a↵--·↵x··↵", "·········a↵--·↵x··↵"},
     {"fill leaves it", Operation::FillParagraph, 0, 0, 0, false, "a↵b↵--·↵c↵d", "a·b↵--·↵c↵d"},
     {"the signature begins the text", Operation::AlignCenter, 0, 10, 0, false, "--·↵a·b", "--·↵a·b"},
-    {"-- without its space is text", Operation::AlignLeft, 0, 20, 0, false, "a↵--↵b↵", "a·--·b↵"},
-    {"a quoted signature line is quoted text", Operation::AlignLeft, 0, 20, 0, false, ">·a↵>·--·↵>·b↵", ">·a·--·b↵"},
+    {"-- without its space starts one too", Operation::AlignLeft, 0, 20, 0, false, "a↵--↵b··c↵", "a↵--↵b··c↵"},
+    {"-- with two spaces is text", Operation::AlignLeft, 0, 20, 0, false, "a↵--··↵b↵", "a·--·b↵"},
+    {"an indented -- is text", Operation::AlignLeft, 0, 20, 0, false, "a↵·--↵b↵", "a·--·b↵"},
+    {"a quoted signature lasts while its depth does", Operation::AlignLeft, 0, 20, 0, false,
+     ">·a↵>·b↵>·--·↵>·Jo··↵>>·x↵>↵>·y↵c↵d↵", ">·a·b↵>·--·↵>·Jo··↵>>·x↵>↵>·y↵c·d↵"},
+    {"a quoted signature as --", Operation::AlignLeft, 0, 20, 0, false, ">·a↵>--↵>·b↵", ">·a↵>--↵>·b↵"},
+    {"the signature after a letter's closing", Operation::AlignLeft, 0, 30, 0, false,
+     "Thanks·for·the·list.↵Cheers,↵Jonas↵--↵Jonas·Berg·|·Operations↵",
+     "Thanks·for·the·list.↵Cheers,↵Jonas↵--↵Jonas·Berg·|·Operations↵"},
 };
 
 void ExpectReflows(const ReflowCase* begin, const ReflowCase* end) {
@@ -292,24 +300,32 @@ TEST(UnixReflow, PropertiesOnRandomParagraphs) {
     }
 }
 
-// Quoted lines of random depths: each run of one depth comes out with that
-// depth's prefix on every line, its words in order, no line wider than the
-// margin unless it holds one word.
+// Quoted lines of random depths and spellings: each run of one depth comes
+// out with the prefix of its first line as written on every line, its
+// words in order, no line wider than the margin unless it holds one word.
 TEST(UnixReflow, QuoteDepthsOnRandomLines) {
+    struct Run {
+        std::int64_t Depth;
+        std::string Prefix;
+        std::vector<std::string> Words;
+    };
     std::mt19937 rng(17);
     for (int round = 0; round < 1000; ++round) {
         std::string text;
-        std::vector<std::pair<std::int64_t, std::vector<std::string>>> runs;
+        std::vector<Run> runs;
         const int lines = 1 + static_cast<int>(rng() % 8);
         for (int l = 0; l < lines; ++l) {
             const std::int64_t depth = rng() % 3;
-            for (std::int64_t d = 0; d < depth; ++d) text += rng() % 2 == 0 ? ">" : "> ";
-            if (runs.empty() || runs.back().first != depth) runs.push_back({depth, {}});
+            std::string marks;
+            for (std::int64_t d = 0; d < depth; ++d) marks += rng() % 2 == 0 ? ">" : "> ";
+            text += marks;
+            if (runs.empty() || runs.back().Depth != depth)
+                runs.push_back({depth, depth == 0 ? "" : std::string(StripTrailing(marks, ' ')) + " ", {}});
             const int words = 1 + static_cast<int>(rng() % 5);
             for (int w = 0; w < words; ++w) {
                 const std::string word(1 + rng() % 9, static_cast<char>('a' + rng() % 26));
                 text += " " + word;
-                runs.back().second.push_back(word);
+                runs.back().Words.push_back(word);
             }
             text += '\n';
         }
@@ -321,27 +337,25 @@ TEST(UnixReflow, QuoteDepthsOnRandomLines) {
         std::int64_t lastDepth = -1;
         std::vector<std::string> words;
         for (const std::string_view line : Lines(result)) {
-            std::int64_t depth = 0;
-            std::string_view rest = line;
-            while (rest.substr(0, 2) == "> ") {
-                ++depth;
-                rest.remove_prefix(2);
-            }
+            const std::size_t marksEnd = line.find_first_not_of("> ");
+            const std::string_view marks = line.substr(0, marksEnd);
+            const auto depth = static_cast<std::int64_t>(std::count(marks.begin(), marks.end(), '>'));
             if (depth != lastDepth && lastDepth >= 0) {
-                ASSERT_EQ(words, runs[run].second) << context;
+                ASSERT_EQ(words, runs[run].Words) << context;
                 words.clear();
                 ++run;
             }
             ASSERT_LT(run, runs.size()) << context;
-            ASSERT_EQ(depth, runs[run].first) << context;
+            ASSERT_EQ(depth, runs[run].Depth) << context;
+            ASSERT_EQ(line.substr(0, runs[run].Prefix.size()), runs[run].Prefix) << context;
             lastDepth = depth;
-            const std::vector<std::string> own = Words(rest);
+            const std::vector<std::string> own = Words(line.substr(runs[run].Prefix.size()));
             if (own.size() > 1) {
                 ASSERT_LE(static_cast<std::int32_t>(line.size()), rm) << context;
             }
             words.insert(words.end(), own.begin(), own.end());
         }
-        ASSERT_EQ(words, runs[run].second) << context;
+        ASSERT_EQ(words, runs[run].Words) << context;
         ASSERT_EQ(run + 1, runs.size()) << context;
     }
 }
