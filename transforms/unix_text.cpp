@@ -88,9 +88,6 @@ std::size_t ListMarkerSize(std::string_view text) {
     return n == text.size() || IsAsciiWhitespace(text[n]) ? n : 0;
 }
 
-// Whether word, standing first on a line, would start a list item.
-bool ReadsAsListMarker(std::string_view word) { return !word.empty() && ListMarkerSize(word) == word.size(); }
-
 // A signature starts at a line that, after its quote prefix, is "-- " or "--".
 bool IsSignatureRest(std::string_view rest) { return rest == kSignatureLine || rest == "--"; }
 
@@ -110,7 +107,10 @@ std::size_t SingleSpacedRun(std::string_view text) {
 // width, and whether a list item's later lines hang at its first word.
 struct Layout {
     std::int64_t Left, Right, Hanging;
-    bool HangOn, ItemsHang;
+    bool HangOn;
+    bool KeepsItemIndent;  // items stand at their indentation (Left Align, Fill Paragraph)
+    bool ItemLinesHang;    // an item's later lines start at its first word (Left Align)
+    bool Pads;             // lines of prose may start with a pad
     TextEncoding Measure;
 };
 
@@ -184,12 +184,12 @@ public:
             const std::int64_t markerColumns = Columns(markerText, layout_.Measure);
             const auto gap = static_cast<std::int64_t>(r.Text.size() - marker - words.size());
             itemColumn_ = r.Indent + markerColumns + std::max<std::int64_t>(gap, 1);
-            if (layout_.ItemsHang) {
+            if (layout_.KeepsItemIndent) {
                 // Kept at its indentation, never left of the margin; the
                 // marker and one space before its words.
                 const std::int64_t column = std::max(layout_.Left, r.Indent);
                 first_ = Shape(column, right_);
-                later_ = Shape(column + markerColumns + 1, right_);
+                later_ = layout_.ItemLinesHang ? Shape(column + markerColumns + 1, right_) : first_;
             }
             Start();
             filler_.Feed(markerText);
@@ -236,17 +236,19 @@ private:
 
     // Whether r is kept as it is: it goes on a block of such lines, or it
     // starts with a tab or stands four columns right of the prose around
-    // it (of a list item's first word while one is open; of a paragraph's
-    // hang while its hanging indent applies).
+    // it (of a list item's first word while one is open), unless it stands
+    // at the hang of the paragraph it goes on.
     bool Preformatted(const ReadLine& r) {
         const bool tab = !r.Rest.empty() && r.Rest.front() == '\t';
         bool kept = blockDepth_ == r.Depth && (tab || r.Indent >= blockIndent_);
+        // Columns up to the left margin are the reflow's own pad, not the
+        // writer's indentation: its result reads back the same.
+        const auto fromMargin = [&](std::int64_t column) { return std::max<std::int64_t>(column - layout_.Left, 0); };
         if (!kept && openDepth_ == r.Depth && item_) {
-            kept = r.Indent >= itemColumn_ + 4;
+            kept = r.Indent >= fromMargin(itemColumn_) + 4;
         } else if (!kept) {
-            std::int64_t base = ProseIndent(r.Depth);
-            if (openDepth_ == r.Depth && layout_.HangOn) base = std::max(base, layout_.Hanging);
-            kept = tab || r.Indent >= base + 4;
+            const bool hangLine = openDepth_ == r.Depth && layout_.HangOn && r.Indent == layout_.Hanging;
+            kept = tab || (!hangLine && r.Indent >= fromMargin(ProseIndent(r.Depth)) + 4);
         }
         if (kept && blockDepth_ != r.Depth) {
             blockDepth_ = r.Depth;
@@ -260,6 +262,13 @@ private:
         openDepth_ = r.Depth;
         item_ = item;
         prefix_ = r.Prefix;
+        // Marks without a space before a pad would read back with the pad's
+        // first column as their space: they get the space.
+        if (!prefix_.empty() && prefix_.back() == '>' && (layout_.Pads || (item && layout_.ItemLinesHang))) {
+            spacedPrefix_.assign(prefix_.data(), prefix_.size());
+            spacedPrefix_ += ' ';
+            prefix_ = spacedPrefix_;
+        }
         right_ = layout_.Right - Columns(prefix_, TextEncoding::Bytes);
         first_ = Shape(layout_.Left, right_);
         later_ = layout_.HangOn ? Shape(layout_.Hanging, right_) : first_;
@@ -334,6 +343,7 @@ private:
     bool fedLineEnd_ = true;       // whether the last line fed to the filler ended with LF
     std::int64_t itemColumn_ = 0;  // the column of the open item's first word, as written
     std::string_view prefix_;
+    std::string spacedPrefix_;
     std::int64_t right_ = 1;  // the right margin after the prefix
     LineShape first_{0, 1}, later_{0, 1};
     Held held_[4];
@@ -362,7 +372,7 @@ void UnixReflowPart(Operation operation, std::string_view part, const OperationV
     const TextEncoding measure = MeasureFor(part, values.Encoding);
     if (operation == Operation::FillParagraph) {
         OneLine filler(out);
-        Reflow(part, {0, 1, 0, false, true, measure}, filler, carry, out);
+        Reflow(part, {0, 1, 0, false, true, false, false, measure}, filler, carry, out);
         return;
     }
     const Alignment align = operation == Operation::AlignRight    ? Alignment::Right
@@ -371,7 +381,9 @@ void UnixReflowPart(Operation operation, std::string_view part, const OperationV
     LineFiller filler(align, BreakRule::Unix, measure, out);
     filler.NeverStartALineWith(ReadsAsListMarker);
     const bool left = align == Alignment::Left;
-    Reflow(part, {m.Left, m.Right, left ? m.Hanging : m.Left, left && m.HangOn, left, measure}, filler, carry, out);
+    const bool hangs = left && m.HangOn;
+    const bool pads = !left || m.Left > 0 || (hangs && m.Hanging > 0);
+    Reflow(part, {m.Left, m.Right, hangs ? m.Hanging : m.Left, hangs, left, left, pads, measure}, filler, carry, out);
 }
 
 void UnixAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding, TextSink& out) {
@@ -495,6 +507,8 @@ std::int64_t UnixNumberLines(std::string_view text, std::int64_t start, TextSink
     });
     return number;
 }
+
+bool ReadsAsListMarker(std::string_view word) { return !word.empty() && ListMarkerSize(word) == word.size(); }
 
 bool SeparatesParagraphs(std::string_view line) { return Read(line).Text.empty(); }
 

@@ -39,9 +39,12 @@
 // Preformatted lines pass byte for byte: a line whose Rest (after the
 // prefix) starts with a tab or with at least four spaces more than the
 // first line of the last prose paragraph at its depth (0 if none); inside
-// an open list item, four more than the column of the item's first word;
-// inside a paragraph under a hanging indent, four more than the hang, so
-// that Left Align's own result reads back as prose. The lines after it at
+// an open list item, four more than the column of the item's first word
+// (a tab counts by its columns there); a line at the hanging indent's
+// column that goes on a paragraph is prose. The prose's columns count from
+// the left margin, so that Left Align's own result reads back the same
+// (at a left margin of 4 or more, prose moves right of code indented 4:
+// a second run may read them otherwise). The lines after it at
 // its depth that start with a tab or are indented at least as far go on
 // the block; a line that separates ends it.
 //
@@ -167,6 +170,10 @@ std::int64_t UnixNumberLines(std::string_view text, std::int64_t start, TextSink
 // when the part after it starts from the carry the part before it left.
 //   "" -> true    " \t" -> true    "> >" -> true    "> a" -> false    "-- " -> false
 bool SeparatesParagraphs(std::string_view line);
+
+// Whether word, standing first on a line, would start a list item.
+//   "-" -> true    "3." -> true    "b)" -> true    "2026." -> false    "-word" -> false
+bool ReadsAsListMarker(std::string_view word);
 
 // Whether line (without its LF) starts an unquoted signature, which lasts
 // to the text's end.

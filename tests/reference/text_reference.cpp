@@ -132,7 +132,11 @@ struct Paragraph {
 // wider than its line stands alone on it. A marker word never starts a
 // line but the first: it goes with the word before it.
 std::string FillWords(Fill fill, const Paragraph& p, const Margins& m, TextEncoding encoding) {
-    const std::string& prefix = p.Prefix;
+    // Marks right before a pad get a space, or the pad's first column would
+    // read back as theirs.
+    const bool pads = fill == Fill::Right || fill == Fill::Center ||
+                      (fill == Fill::Left && (m.Left > 0 || (m.HangOn && m.Hanging > 0) || p.Item));
+    const std::string prefix = !p.Prefix.empty() && p.Prefix.back() == '>' && pads ? p.Prefix + " " : p.Prefix;
     const auto width = static_cast<std::int64_t>(prefix.size());
     const bool leftish = fill == Fill::Left || fill == Fill::OneLine;
     const std::int64_t left = fill == Fill::OneLine ? 0 : m.Left;
@@ -192,6 +196,9 @@ std::string Reflow(Fill fill, std::string_view text, const Margins& m, TextEncod
     std::size_t k = 0;
     std::size_t kept = lines.size();  // a line a paragraph before it found preformatted
     const auto pass = [&](const std::string& line, bool ended) { result += line + (ended ? "\n" : ""); };
+    // Indentation up to the left margin is the margin's (Fill has none).
+    const std::int64_t margin = fill == Fill::OneLine ? 0 : m.Left;
+    const auto FromMargin = [&](std::int64_t column) { return std::max<std::int64_t>(column - margin, 0); };
     while (k < lines.size()) {
         const TextLine& line = lines[k];
         const Quoted q = ReadQuote(line.Text);
@@ -216,7 +223,7 @@ std::string Reflow(Fill fill, std::string_view text, const Margins& m, TextEncod
         }
         const bool tab = !q.Rest.empty() && q.Rest[0] == '\t';
         const bool inBlock = blockDepth == q.Depth && (tab || q.Indent >= blockIndent);
-        if (inBlock || tab || q.Indent >= proseIndent[q.Depth] + 4 || k == kept) {
+        if (inBlock || tab || q.Indent >= FromMargin(proseIndent[q.Depth]) + 4 || k == kept) {
             if (!inBlock) {
                 blockDepth = q.Depth;
                 blockIndent = q.Indent;
@@ -243,8 +250,9 @@ std::string Reflow(Fill fill, std::string_view text, const Margins& m, TextEncod
             const Quoted next = ReadQuote(lines[j].Text);
             if (next.Depth != q.Depth || next.Words.empty() || next.Rest == "-- " || next.Rest == "--") break;
             const bool nextTab = !next.Rest.empty() && next.Rest[0] == '\t';
-            const std::int64_t base = hangs ? std::max<std::int64_t>(q.Indent, m.Hanging) : q.Indent;
-            if (p.Item ? next.Indent >= itemColumn + 4 : nextTab || next.Indent >= base + 4) {
+            const bool atHang = hangs && next.Indent == m.Hanging;
+            if (p.Item ? next.Indent >= FromMargin(itemColumn) + 4
+                       : nextTab || (!atHang && next.Indent >= FromMargin(q.Indent) + 4)) {
                 kept = j;
                 break;
             }
