@@ -52,15 +52,24 @@ std::string Shipped(Operation operation, std::string_view text, const OperationV
     return out.Text();
 }
 
+// Whether line stands whole as a line of text.
+bool AsWritten(std::string_view line, std::string_view text) {
+    for (std::size_t at = text.find(line); at != std::string_view::npos; at = text.find(line, at + 1)) {
+        const std::size_t end = at + line.size();
+        if ((at == 0 || text[at - 1] == '\n') && (end == text.size() || text[end] == '\n')) return true;
+    }
+    return false;
+}
+
 void CheckReflow(Operation operation, std::string_view text, const OperationValues& values) {
     const Margins& m = values.Margins;
     const TextEncoding encoding = values.Encoding;
     const std::string result = Shipped(operation, text, values);
-    // The signature, if any, ends the result as it ends the text.
+    // The unquoted signature, if any, ends the result as it ends the text.
     std::size_t signature = text.size();
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t lf = std::min(text.find('\n', start), text.size());
-        if (text.substr(start, lf - start) == kSignatureLine) {
+        if (StartsSignature(text.substr(start, lf - start))) {
             signature = start;
             break;
         }
@@ -82,11 +91,18 @@ void CheckReflow(Operation operation, std::string_view text, const OperationValu
         const std::string_view line = body.substr(start, lf - start);
         start = lf + 1;
         if (line.empty()) continue;
+        // Preformatted lines and quoted signatures pass as written.
+        if (AsWritten(line, text)) continue;
         FUZZ_CHECK(!IsAsciiWhitespace(line.back()), "no line ends in white space");
         if (!bounded || width(line) <= m.Right) continue;
-        // Wider than the margin: its prefix and pad, then one word.
-        const std::string_view word = line.substr(line.rfind(' ') + 1);
-        FUZZ_CHECK(line.substr(0, line.size() - word.size()).find_first_not_of("> ") == std::string_view::npos,
+        // Wider than the margin: its prefix and pad, then one word and the
+        // list markers it keeps from the next line's start.
+        std::string_view words = line;
+        for (std::size_t space = words.rfind(' '); space != std::string_view::npos && ReadsAsListMarker(words.substr(space + 1));
+             space = words.rfind(' '))
+            words = words.substr(0, space);
+        const std::string_view word = words.substr(words.rfind(' ') + 1);
+        FUZZ_CHECK(words.substr(0, words.size() - word.size()).find_first_not_of("> ") == std::string_view::npos,
                    "only a single word passes the margin");
     }
 }

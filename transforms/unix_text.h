@@ -19,7 +19,9 @@
 // indent count after the prefix. A line breaks by BreakRule::Unix: the
 // space at a break is neither written nor counted, and a word wider than
 // the line stands whole on its own. No line ends in white space, except
-// those below that pass as written.
+// those below that pass as written. Marks written without a space after
+// them (">text") get one where the paragraph's lines start with a pad, so
+// that the pad does not read back as the prefix's space.
 //
 // List items. A line whose text (after the prefix and indentation) starts
 // with a list marker, then white space or the line's end, starts a list
@@ -34,7 +36,9 @@
 // (over the hanging indent); Right and Center place it as any paragraph.
 // No line but a paragraph's first starts with a word that reads as a
 // marker ("-", "3.", "b)"): the line before keeps it, past the margin if
-// it must, so a second run finds no new item.
+// it must, so a second run finds no new item. A marker alone on its line
+// starts an item whose words are on the lines after it. The byte 0x95 is
+// a word: it is a bullet in no encoding the rules read.
 //
 // Preformatted lines pass byte for byte: a line whose Rest (after the
 // prefix) starts with a tab or with at least four spaces more than the
@@ -44,18 +48,25 @@
 // column that goes on a paragraph is prose. The prose's columns count from
 // the left margin, so that Left Align's own result reads back the same
 // (at a left margin of 4 or more, prose moves right of code indented 4:
-// a second run may read them otherwise). The lines after it at
-// its depth that start with a tab or are indented at least as far go on
-// the block; a line that separates ends it.
+// a second run may read them otherwise). The lines after it at its depth
+// that start with a tab or are indented at least as far go on the block; a
+// line that separates ends it, and the code after it starts a new one. A
+// block at the text's end without an LF stays without one.
 //
 // A closing, a line of at most 30 columns (its text) ending in ',' followed
 // by one or two lines of at most 30 columns that end the paragraph
 // ("Cheers,", "Jonas"), passes as written (without trailing white space);
-// the paragraph's lines before it are filled on their own.
+// the paragraph's lines before it are filled on their own. Of a paragraph
+// that could end in two closings, the longer one is taken. A greeting
+// followed by one or two short lines and a blank line reads as a closing
+// too, which keeps it as written.
 //
 // A signature starts at a line whose Rest is "-- " or "--": from there to
 // the end (for a quoted one, up to the first line of a lesser depth) the
-// text passes byte for byte.
+// text passes byte for byte. "--  " (two spaces) and an indented "--" are
+// words.
+//
+// A '>' that does not begin a line ("a>b", " > x") is part of a word.
 // The line-by-line translators work on every line alike, the signature's
 // included.
 //
@@ -68,9 +79,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-
 #include <map>
+#include <string_view>
 
 #include "interface/operation.h"
 #include "transforms/align.h"
