@@ -52,11 +52,14 @@ std::string Shipped(Operation operation, std::string_view text, const OperationV
     return out.Text();
 }
 
-// Whether line stands whole as a line of text.
+// Whether line is a line of text, or one without its trailing white space
+// (a closing).
 bool AsWritten(std::string_view line, std::string_view text) {
     for (std::size_t at = text.find(line); at != std::string_view::npos; at = text.find(line, at + 1)) {
         const std::size_t end = at + line.size();
-        if ((at == 0 || text[at - 1] == '\n') && (end == text.size() || text[end] == '\n')) return true;
+        const std::size_t lineEnd = std::min(text.find('\n', end), text.size());
+        if ((at == 0 || text[at - 1] == '\n') && StripTrailingWhitespace(text.substr(at, lineEnd - at)).size() <= line.size())
+            return true;
     }
     return false;
 }

@@ -194,7 +194,9 @@ std::string Reflow(Fill fill, std::string_view text, const Margins& m, TextEncod
     std::int64_t signature = -1;                       // the depth of the signature; -1 none
     std::int64_t blockDepth = -1, blockIndent = 0;
     std::size_t k = 0;
-    std::size_t kept = lines.size();  // a line a paragraph before it found preformatted
+    // A line the paragraph before it found preformatted, or found to start
+    // an item: it is read as the paragraph read it.
+    std::size_t kept = lines.size(), item = lines.size();
     const auto pass = [&](const std::string& line, bool ended) { result += line + (ended ? "\n" : ""); };
     // Indentation up to the left margin is the margin's (Fill has none).
     const std::int64_t margin = fill == Fill::OneLine ? 0 : m.Left;
@@ -223,7 +225,7 @@ std::string Reflow(Fill fill, std::string_view text, const Margins& m, TextEncod
         }
         const bool tab = !q.Rest.empty() && q.Rest[0] == '\t';
         const bool inBlock = blockDepth == q.Depth && (tab || q.Indent >= blockIndent);
-        if (inBlock || tab || q.Indent >= FromMargin(proseIndent[q.Depth]) + 4 || k == kept) {
+        if (k != item && (inBlock || tab || q.Indent >= FromMargin(proseIndent[q.Depth]) + 4 || k == kept)) {
             if (!inBlock) {
                 blockDepth = q.Depth;
                 blockIndent = q.Indent;
@@ -256,7 +258,10 @@ std::string Reflow(Fill fill, std::string_view text, const Margins& m, TextEncod
                 kept = j;
                 break;
             }
-            if (IsMarker(next.Words[0])) break;
+            if (IsMarker(next.Words[0])) {
+                item = j;
+                break;
+            }
             own.push_back(&lines[j]);
         }
         // A closing: the last two or three lines, short, the first ending in ','.
