@@ -183,6 +183,7 @@ public:
             const std::string_view words = TrimLeft(r.Text.substr(marker));
             const std::int64_t markerColumns = Columns(markerText, layout_.Measure);
             const auto gap = static_cast<std::int64_t>(r.Text.size() - marker - words.size());
+            itemIndent_ = r.Indent;
             itemColumn_ = r.Indent + markerColumns + std::max<std::int64_t>(gap, 1);
             if (layout_.KeepsItemIndent) {
                 // Kept at its indentation, never left of the margin; the
@@ -236,8 +237,8 @@ private:
 
     // Whether r is kept as it is: it goes on a block of such lines, or it
     // starts with a tab or stands four columns right of the prose around
-    // it (of a list item's first word while one is open), unless it stands
-    // at the hang of the paragraph it goes on.
+    // it (of a list item's marker while one is open, and right of its first
+    // word), unless it stands at the hang of the paragraph it goes on.
     bool Preformatted(const ReadLine& r) {
         const bool tab = !r.Rest.empty() && r.Rest.front() == '\t';
         bool kept = blockDepth_ == r.Depth && (tab || r.Indent >= blockIndent_);
@@ -245,7 +246,9 @@ private:
         // writer's indentation: its result reads back the same.
         const auto fromMargin = [&](std::int64_t column) { return std::max<std::int64_t>(column - layout_.Left, 0); };
         if (!kept && openDepth_ == r.Depth && item_) {
-            kept = r.Indent >= fromMargin(itemColumn_) + 4;
+            // Code right under an item; a line at the item's first word
+            // (its hang) or left of it goes on the item.
+            kept = r.Indent >= fromMargin(itemIndent_) + 4 && r.Indent > itemColumn_;
         } else if (!kept) {
             const bool hangLine = openDepth_ == r.Depth && layout_.HangOn && r.Indent == layout_.Hanging;
             kept = tab || (!hangLine && r.Indent >= fromMargin(ProseIndent(r.Depth)) + 4);
@@ -341,7 +344,8 @@ private:
     bool item_ = false;            // the open paragraph is a list item
     bool filling_ = false;         // the filler has started on it
     bool fedLineEnd_ = true;       // whether the last line fed to the filler ended with LF
-    std::int64_t itemColumn_ = 0;  // the column of the open item's first word, as written
+    std::int64_t itemIndent_ = 0;  // the open item's indentation, as written
+    std::int64_t itemColumn_ = 0;  // the column of its first word, as written
     std::string_view prefix_;
     std::string spacedPrefix_;
     std::int64_t right_ = 1;  // the right margin after the prefix

@@ -43,11 +43,13 @@
 // Preformatted lines pass byte for byte: a line whose Rest (after the
 // prefix) starts with a tab or with at least four spaces more than the
 // first line of the last prose paragraph at its depth (0 if none); inside
-// an open list item, four more than the column of the item's first word
-// (a tab counts by its columns there); a line at the hanging indent's
-// column that goes on a paragraph is prose. The prose's columns count from
+// an open list item, four more than the item's indentation and right of
+// its first word (a tab counts by its columns there), so that code right
+// under "- item" stays code and the item's hang stays prose; a line at the
+// hanging indent's column that goes on a paragraph is prose. The prose's columns count from
 // the left margin, so that Left Align's own result reads back the same
-// (at a left margin of 4 or more, prose moves right of code indented 4:
+// (at a left margin of 4 or more, prose moves right of code indented 4,
+// and at any left margin an item moves right of the code right under it:
 // a second run may read them otherwise). The lines after it at its depth
 // that start with a tab or are indented at least as far go on the block; a
 // line that separates ends it, and the code after it starts a new one. A

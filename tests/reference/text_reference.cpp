@@ -253,7 +253,7 @@ std::string Reflow(Fill fill, std::string_view text, const Margins& m, TextEncod
             if (next.Depth != q.Depth || next.Words.empty() || next.Rest == "-- " || next.Rest == "--") break;
             const bool nextTab = !next.Rest.empty() && next.Rest[0] == '\t';
             const bool atHang = hangs && next.Indent == m.Hanging;
-            if (p.Item ? next.Indent >= FromMargin(itemColumn) + 4
+            if (p.Item ? next.Indent >= FromMargin(q.Indent) + 4 && next.Indent > itemColumn
                        : nextTab || (!atHang && next.Indent >= FromMargin(q.Indent) + 4)) {
                 kept = j;
                 break;
