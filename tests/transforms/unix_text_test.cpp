@@ -623,7 +623,7 @@ std::string RandomMessage(std::mt19937& rng, std::vector<Block>& blocks) {
 // each item at its indentation, its marker first, its later lines at its
 // first word; no line but an item's first starts with a marker; no line
 // past the margin unless it holds one word and the markers after it; and
-// a second run changes nothing.
+// a second run changes nothing, as it does after Fill Paragraph.
 TEST(UnixReflow, PropertiesOnRandomMessages) {
     std::mt19937 rng(25);
     for (int round = 0; round < 1500; ++round) {
@@ -638,6 +638,9 @@ TEST(UnixReflow, PropertiesOnRandomMessages) {
                                     std::to_string(rm) + (hi ? " hanging " + std::to_string(hgi) : "");
         ASSERT_EQ(Visible(RunUnix(Operation::AlignLeft, result, {lm, rm, hgi, hi}, 0)), Visible(result))
             << "a second run changes nothing: " << context;
+        const std::string filled = RunUnix(Operation::FillParagraph, text, {}, 0);
+        ASSERT_EQ(Visible(RunUnix(Operation::FillParagraph, filled, {}, 0)), Visible(filled))
+            << "Fill Paragraph a second time changes nothing: " << Visible(text);
 
         const std::vector<std::string_view> lines = Lines(result);
         std::size_t at = 0;
