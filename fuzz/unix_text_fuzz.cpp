@@ -67,19 +67,31 @@ std::string WithLineEnds(std::string_view text, std::string_view lineEnd) {
     return result.append(text);
 }
 
+// Whether line is a line of text, or one without its trailing white space
+// (a closing).
+bool AsWritten(std::string_view line, std::string_view text) {
+    for (std::size_t at = text.find(line); at != std::string_view::npos; at = text.find(line, at + 1)) {
+        const std::size_t end = at + line.size();
+        const std::size_t lineEnd = std::min(text.find('\n', end), text.size());
+        if ((at == 0 || text[at - 1] == '\n') && StripTrailingWhitespace(text.substr(at, lineEnd - at)).size() <= line.size())
+            return true;
+    }
+    return false;
+}
+
 void CheckReflow(Operation operation, std::string_view text, const OperationValues& values) {
     const Margins& m = values.Margins;
     const TextEncoding encoding = values.Encoding;
     const std::string result = Shipped(operation, text, values);
     const std::string_view lineEnd = LineEndOf(text);
-    // The signature, if any, ends the result as it ends the text, its line
-    // ends as the result's.
+    // The unquoted signature, if any, ends the result as it ends the text,
+    // its line ends as the result's.
     std::size_t signature = text.size();
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t lf = std::min(text.find('\n', start), text.size());
         std::string_view line = text.substr(start, lf - start);
         if (lf < text.size()) line = StripTrailing(line, '\r');
-        if (line == kSignatureLine) {
+        if (StartsSignature(line)) {
             signature = start;
             break;
         }
@@ -105,11 +117,18 @@ void CheckReflow(Operation operation, std::string_view text, const OperationValu
         }
         start = lf + 1;
         if (line.empty()) continue;
+        // Preformatted lines and quoted signatures pass as written.
+        if (AsWritten(line, text)) continue;
         FUZZ_CHECK(!IsAsciiWhitespace(line.back()), "no line ends in white space");
         if (!bounded || width(line) <= m.Right) continue;
-        // Wider than the margin: its prefix and pad, then one word.
-        const std::string_view word = line.substr(line.rfind(' ') + 1);
-        FUZZ_CHECK(line.substr(0, line.size() - word.size()).find_first_not_of("> ") == std::string_view::npos,
+        // Wider than the margin: its prefix and pad, then one word and the
+        // list markers it keeps from the next line's start.
+        std::string_view words = line;
+        for (std::size_t space = words.rfind(' '); space != std::string_view::npos && ReadsAsListMarker(words.substr(space + 1));
+             space = words.rfind(' '))
+            words = words.substr(0, space);
+        const std::string_view word = words.substr(words.rfind(' ') + 1);
+        FUZZ_CHECK(words.substr(0, words.size() - word.size()).find_first_not_of("> ") == std::string_view::npos,
                    "only a single word passes the margin");
     }
 }

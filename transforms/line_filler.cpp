@@ -22,6 +22,41 @@ std::size_t LineFiller::FirstCharSize(std::string_view text) const {
     return encoding_ == TextEncoding::Bytes || text.empty() ? std::min<std::size_t>(text.size(), 1) : DecodeUtf8(text).Size;
 }
 
+bool LineFiller::MayBreakBefore(std::string_view from, std::size_t at, std::string_view after) const {
+    if (noLineStart_ == nullptr) return true;
+    // The words it refuses are short: a longer one is never refused.
+    char word[8];
+    std::size_t n = 0;
+    for (const std::string_view s : {from.substr(at), after}) {
+        for (const char c : s) {
+            if (c == ' ') return !noLineStart_(std::string_view(word, n));
+            if (n == sizeof word) return true;
+            word[n++] = c;
+        }
+    }
+    return !noLineStart_(std::string_view(word, n));
+}
+
+std::size_t LineFiller::LastBreak(std::string_view window, std::string_view from, std::string_view after) const {
+    for (std::size_t end = window.size(); end > 0;) {
+        const std::size_t p = LastOf(window.substr(0, end), ' ');
+        if (p == std::string_view::npos) break;
+        if (noLineStart_ != nullptr && p + 1 == from.size() && after.empty()) return kWait;
+        if (MayBreakBefore(from, p + 1, after)) return p;
+        end = p;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t LineFiller::NextBreak(std::string_view from, std::size_t start, std::string_view after) const {
+    for (std::size_t q = from.find(' ', start); q != std::string_view::npos; q = from.find(' ', q + 1)) {
+        // A space that ends what was fed is no break until its word comes.
+        if (noLineStart_ != nullptr && q + 1 == from.size() && after.empty()) break;
+        if (MayBreakBefore(from, q + 1, after)) return q;
+    }
+    return std::string_view::npos;
+}
+
 void LineFiller::Reserve(std::int64_t widest, std::size_t textSize) {
     const auto room = std::min<std::uint64_t>(2 * static_cast<std::uint64_t>(std::max<std::int64_t>(widest, 0)) + 2,
                                               std::uint64_t{textSize} + 2);
@@ -88,7 +123,11 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
             window = from.substr(0, first.Bytes);
             windowCells = first.Cells;
         }
-        const std::size_t p = LastOf(window, ' ');
+        const std::size_t p = LastBreak(window, inPlace ? tail : held, inPlace ? std::string_view() : tail);
+        if (p == kWait) {
+            if (inPlace) Carry(tail, more.Cells, tailMayHoldLf);
+            return;
+        }
         std::size_t put, drop;
         std::int64_t putCells, dropCells;
         if (p != std::string_view::npos) {
@@ -102,14 +141,14 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
         } else {
             // A word wider than the line goes whole, up to the space after
             // it; until that space comes, the word waits in carried_.
-            const std::size_t inHeld = inPlace ? std::string_view::npos : held.find(' ', window.size());
+            const std::size_t inHeld = inPlace ? std::string_view::npos : NextBreak(held, window.size(), tail);
             if (inHeld != std::string_view::npos) {
                 put = inHeld;
                 putCells = Cells(held.substr(0, put));
                 drop = put + 1;
                 dropCells = putCells + 1;
             } else {
-                const std::size_t inTail = tail.find(' ', inPlace ? window.size() : 0);
+                const std::size_t inTail = NextBreak(tail, inPlace ? window.size() : 0, {});
                 if (inTail == std::string_view::npos || !inPlace) {
                     const std::string_view rest = tail.substr(0, inTail);
                     Carry(rest, Cells(rest), tailMayHoldLf);

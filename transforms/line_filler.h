@@ -59,6 +59,13 @@ public:
     // the sink then writes as it writes a line end.
     void Feed(std::string_view piece, bool mayHoldLf = false);
 
+    // Under BreakRule::Unix, no line but a paragraph's first starts with a
+    // word for which word(w) holds: the line before keeps it, wider than the
+    // width if it must be. The filler then takes whole words: a piece never
+    // ends inside one, and a space that ends what was fed waits for the word
+    // after it.
+    void NeverStartALineWith(bool (*word)(std::string_view)) { noLineStart_ = word; }
+
     // Puts the rest of the working text as the paragraph's last line, which
     // ends with LF when lineEnd. The rest may be empty: a line of the prefix
     // and the pad alone.
@@ -77,6 +84,14 @@ private:
     std::int64_t Cells(std::string_view text) const;
     Utf8Span Fit(std::string_view text, std::int64_t width) const;
     std::size_t FirstCharSize(std::string_view text) const;
+    // Where a line may break: the last space in window (a start of from) or
+    // the first in from at or after start, skipping those before a word
+    // noLineStart_ refuses; after is what follows from in the working text.
+    // LastBreak gives kWait when the space ends what was fed.
+    std::size_t LastBreak(std::string_view window, std::string_view from, std::string_view after) const;
+    std::size_t NextBreak(std::string_view from, std::size_t start, std::string_view after) const;
+    bool MayBreakBefore(std::string_view from, std::size_t at, std::string_view after) const;
+    static constexpr std::size_t kWait = std::string_view::npos - 1;
 
     Alignment align_;
     BreakRule rule_;
@@ -91,7 +106,8 @@ private:
     std::size_t carriedStart_ = 0;
     std::int64_t carriedCells_ = 0;  // how wide the carried text not yet put stands
     bool carriedMayHoldLf_ = false;
-    bool lineOut_ = false;  // a line of this paragraph is out: the later shape applies
+    bool lineOut_ = false;
+    bool (*noLineStart_)(std::string_view) = nullptr;  // a line of this paragraph is out: the later shape applies
 };
 
 }  // namespace tidewick

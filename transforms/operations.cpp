@@ -27,14 +27,17 @@ void RunMail(Operation operation, std::string_view text, const OperationValues& 
 }
 
 void RunUnix(Operation operation, std::string_view text, const OperationValues& v, TextSink& out) {
-    const Margins& m = v.Margins;
     const TextEncoding e = v.Encoding;
     out.SetLineEndForm(v.LineEnd.value_or(FirstLineEnd(text).value_or(LineEndForm::Lf)));
     switch (operation) {
-        case Operation::AlignLeft: UnixAlignLeft(text, m, e, out); return;
-        case Operation::AlignRight: UnixAlignRight(text, m.Left, m.Right, e, out); return;
-        case Operation::AlignCenter: UnixAlignCenter(text, m.Left, m.Right, e, out); return;
-        case Operation::FillParagraph: UnixFillParagraph(text, out); return;
+        case Operation::AlignLeft:
+        case Operation::AlignRight:
+        case Operation::AlignCenter:
+        case Operation::FillParagraph: {
+            ReflowCarry carry;
+            UnixReflowPart(operation, text, v, carry, out);
+            return;
+        }
         case Operation::TabsToSpaces: UnixTabsToSpaces(text, v.Number, e, out); return;
         case Operation::SpacesToTabs: UnixSpacesToTabs(text, v.Number, e, out); return;
         case Operation::TrimTrailingSpaces: UnixTrimTrailingSpaces(text, out); return;

@@ -93,7 +93,7 @@ std::size_t UnixTextStream::ReflowCut() {
         if (lf == nullptr) break;
         const auto end = static_cast<std::size_t>(static_cast<const char*>(lf) - data);
         const std::string_view line = StripTrailing(std::string_view(data + scanned_, end - scanned_), '\r');
-        if (line == kSignatureLine) {
+        if (StartsSignature(line)) {
             // Everything before the signature ends a paragraph there, as the
             // whole text's reflow ends it; the lines from it on pass as they are.
             Translate(scanned_);
@@ -114,11 +114,13 @@ void UnixTextStream::Translate(std::size_t end) {
     // Parts end after a line end, so the first part that holds one holds
     // the text's first, CR and LF together.
     if (!values_.LineEnd) values_.LineEnd = FirstLineEnd(part);
-    if (inSignature_ || operation_ == Operation::NumberLines) {
+    if (inSignature_ || reflow_ || operation_ == Operation::NumberLines) {
         // Not through RunOperation, which sets the line end itself.
         out_.SetLineEndForm(values_.LineEnd.value_or(LineEndForm::Lf));
         if (inSignature_) {
             UnixPassLines(part, out_);
+        } else if (reflow_) {
+            UnixReflowPart(operation_, part, values_, carry_, out_);
         } else {
             nextNumber_ = UnixNumberLines(part, nextNumber_, out_);
         }

@@ -5,7 +5,8 @@
 //  - the line-by-line translators and the code pages, up to the last LF
 //    (Number Lines numbers on from one part to the next);
 //  - the reflows, up to the last line that separates paragraphs
-//    (SeparatesParagraphs); from a signature line ("-- ") on, up to the
+//    (SeparatesParagraphs), with what the reflow carries past it
+//    (ReflowCarry); from a signature line ("-- " or "--") on, up to the
 //    last LF, its lines passing as they are.
 // So memory holds a piece, plus the longest line, or for the reflows the
 // longest paragraph. The result's line ends follow the first line end of
@@ -22,6 +23,7 @@
 #include "interface/operation.h"
 #include "transforms/operations.h"
 #include "transforms/text_sink.h"
+#include "transforms/unix_text.h"
 
 namespace tidewick {
 
@@ -65,6 +67,7 @@ private:
     bool notValidUtf8_ = false;
     bool inSignature_ = false;
     std::int64_t nextNumber_;  // Number Lines: the number of the next line
+    ReflowCarry carry_;        // the reflows: what crosses from one part to the next
 
     std::unique_ptr<char[]> data_;
     std::size_t capacity_ = 0;

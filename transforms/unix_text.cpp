@@ -1,8 +1,10 @@
 #include "transforms/unix_text.h"
 
+#include <algorithm>
 #include <string>
 
 #include "transforms/line_filler.h"
+#include "transforms/operations.h"
 #include "transforms/text.h"
 #include "transforms/whole_text.h"
 
@@ -41,28 +43,63 @@ void PutLine(std::string_view line, bool lineEnd, TextSink& out) {
 
 // --- Paragraphs --------------------------------------------------------------
 
-struct QuotedLine {
-    std::int64_t Depth;         // the '>' marks it begins with
-    std::string_view Content;   // after the marks, without leading white space
+// A line as the reflows read it.
+struct ReadLine {
+    std::int64_t Depth;       // the '>' marks it begins with
+    std::string_view Prefix;  // the marks, the spaces between them, at most one space after the last
+    std::string_view Rest;    // what follows the prefix
+    std::int64_t Indent;      // the columns of the blanks that start Rest, tab stops every 8
+    std::string_view Text;    // Rest without its leading and trailing white space
 };
 
-//   "> > a b" -> {2, "a b"}    ">>a" -> {2, "a"}    " > a" -> {0, "> a"}
-QuotedLine SplitQuote(std::string_view line) {
-    std::int64_t depth = 0;
+//   "> > a b" -> {2, "> > ", "a b", 0, "a b"}    ">>  a" -> {2, ">> ", " a", 1, "a"}
+//   " > a" -> {0, "", " > a", 1, "> a"}
+ReadLine Read(std::string_view line) {
     std::size_t i = 0;
-    if (!line.empty() && line.front() == '>') {
-        for (; i < line.size() && (line[i] == '>' || line[i] == ' '); ++i) depth += line[i] == '>' ? 1 : 0;
+    std::int64_t depth = 0;
+    while (i < line.size() && line[i] == '>') {
+        ++depth;
+        ++i;
+        std::size_t j = i;
+        while (j < line.size() && line[j] == ' ') ++j;
+        if (j < line.size() && line[j] == '>') {
+            i = j;
+        } else {
+            if (j > i) ++i;
+            break;
+        }
     }
-    while (i < line.size() && IsAsciiWhitespace(line[i])) ++i;
-    return {depth, line.substr(i)};
+    const std::string_view rest = line.substr(i);
+    std::int64_t indent = 0;
+    std::size_t k = 0;
+    for (; k < rest.size() && IsBlank(rest[k]); ++k) indent = rest[k] == '\t' ? (indent / 8 + 1) * 8 : indent + 1;
+    while (k < rest.size() && IsAsciiWhitespace(rest[k])) ++k;
+    return {depth, line.substr(0, i), rest, indent, StripTrailingWhitespace(rest.substr(k))};
 }
 
-// "> " for each level of depth.
-std::string QuotePrefix(std::int64_t depth) {
-    std::string prefix;
-    for (std::int64_t level = 0; level < depth; ++level) prefix += "> ";
-    return prefix;
+// The length of the list marker that starts text (which does not start
+// with white space), or 0: a bullet, one to three digits and '.' or ')',
+// or a letter and ')', then white space or the end.
+//   "- a" -> 1    "12) a" -> 3    "b)" -> 2    "-a" -> 0    "2026. a" -> 0    "A. Smith" -> 0
+std::size_t ListMarkerSize(std::string_view text) {
+    std::size_t n = 0;
+    if (text.substr(0, 3) == "\xE2\x80\xA2") {
+        n = 3;
+    } else if (!text.empty() && (text[0] == '-' || text[0] == '*' || text[0] == '+')) {
+        n = 1;
+    } else {
+        while (n < text.size() && n < 4 && text[n] >= '0' && text[n] <= '9') ++n;
+        const bool letter = n == 0 && !text.empty() && ((text[0] | 0x20) >= 'a' && (text[0] | 0x20) <= 'z');
+        if (letter) n = 1;
+        if (n == 0 || n > 3 || n >= text.size()) return 0;
+        if (!(text[n] == ')' || (!letter && text[n] == '.'))) return 0;
+        ++n;
+    }
+    return n == text.size() || IsAsciiWhitespace(text[n]) ? n : 0;
 }
+
+// A signature starts at a line that, after its quote prefix, is "-- " or "--".
+bool IsSignatureRest(std::string_view rest) { return rest == kSignatureLine || rest == "--"; }
 
 // The length of the start of text (which neither starts nor ends with white
 // space) whose only white space is single spaces between words.
@@ -76,10 +113,15 @@ std::size_t SingleSpacedRun(std::string_view text) {
     return i;
 }
 
-// Where a paragraph's lines stand, before its prefix takes its part of the width.
+// Where a paragraph's lines stand, before its prefix takes its part of the
+// width, and whether a list item's later lines hang at its first word.
 struct Layout {
     std::int64_t Left, Right, Hanging;
     bool HangOn;
+    bool KeepsItemIndent;  // items stand at their indentation (Left Align, Fill Paragraph)
+    bool ItemLinesHang;    // an item's later lines start at its first word (Left Align)
+    bool Pads;             // lines of prose may start with a pad
+    TextEncoding Measure;
 };
 
 // An ASCII text is as wide in cells as in bytes: it takes the bytes' fast way.
@@ -92,12 +134,18 @@ std::int64_t Columns(std::string_view text, TextEncoding encoding) {
     return encoding == TextEncoding::Bytes ? static_cast<std::int64_t>(text.size()) : Utf8Cells(text);
 }
 
+// A closing's lines are at most this wide.
+constexpr std::int64_t kClosingColumns = 30;
+
 // Fill Paragraph's lines: each paragraph on one line, streamed as its words
 // come, so that not even a paragraph is held.
 class OneLine {
 public:
     explicit OneLine(TextSink& out) : out_(out) {}
-    void Start(const LineShape&, const LineShape&, std::string_view prefix) { out_.PutPlain(prefix); }
+    void Start(const LineShape& first, const LineShape&, std::string_view prefix) {
+        out_.PutPlain(prefix);
+        out_.PutRepeat(' ', first.Indent);
+    }
     void Feed(std::string_view piece) { out_.PutPlain(piece); }
     void Finish(bool lineEnd) {
         if (lineEnd) out_.Put('\n');
@@ -107,57 +155,222 @@ private:
     TextSink& out_;
 };
 
-// The paragraphs of text, each filled by filler (a LineFiller or OneLine)
-// between lines that pass as they are.
+// The paragraphs of a text, line by line, each filled by filler (a
+// LineFiller or OneLine) between lines that pass as they are. What crosses
+// a line that separates paragraphs is kept in carry.
 template <typename Filler>
-void Reflow(std::string_view text, const Layout& layout, Filler& filler, TextSink& out) {
-    std::string prefix;
-    std::int64_t openDepth = -1;  // the depth of the paragraph being filled; -1 none
-    bool lastLineEnd = true;
-    bool inSignature = false;
-    const auto close = [&](bool lineEnd) {
-        if (openDepth >= 0) filler.Finish(lineEnd);
-        openDepth = -1;
+class Reflower {
+public:
+    Reflower(const Layout& layout, Filler& filler, ReflowCarry& carry, TextSink& out)
+        : layout_(layout), filler_(filler), carry_(carry), out_(out) {}
+
+    void Line(std::string_view line, bool lineEnd) {
+        const ReadLine r = Read(line);
+        if (carry_.SignatureDepth >= 0) {
+            if (carry_.SignatureDepth == 0 || r.Depth >= carry_.SignatureDepth) return PutLine(line, lineEnd, out_);
+            carry_.SignatureDepth = -1;  // a shallower line ends a quoted signature
+        }
+        if (IsSignatureRest(r.Rest)) {
+            Close();
+            blockDepth_ = -1;
+            carry_.SignatureDepth = r.Depth;
+            return PutLine(line, lineEnd, out_);
+        }
+        if (r.Text.empty()) {
+            Close();
+            blockDepth_ = -1;
+            return PutLine(StripTrailingWhitespace(line), lineEnd, out_);
+        }
+        if (Preformatted(r)) {
+            Close();
+            return PutLine(line, lineEnd, out_);
+        }
+        blockDepth_ = -1;
+        if (const std::size_t marker = ListMarkerSize(r.Text); marker > 0) {
+            Close();
+            Open(r, true);
+            const std::string_view markerText = r.Text.substr(0, marker);
+            const std::string_view words = TrimLeft(r.Text.substr(marker));
+            const std::int64_t markerColumns = Columns(markerText, layout_.Measure);
+            const auto gap = static_cast<std::int64_t>(r.Text.size() - marker - words.size());
+            itemIndent_ = r.Indent;
+            itemColumn_ = r.Indent + markerColumns + std::max<std::int64_t>(gap, 1);
+            if (layout_.KeepsItemIndent) {
+                // Kept at its indentation, never left of the margin; the
+                // marker and one space before its words.
+                const std::int64_t column = std::max(layout_.Left, r.Indent);
+                first_ = Shape(column, right_);
+                later_ = layout_.ItemLinesHang ? Shape(column + markerColumns + 1, right_) : first_;
+            }
+            Start();
+            filler_.Feed(markerText);
+            if (!words.empty()) filler_.Feed(" ");
+            FeedWords(words);
+            fedLineEnd_ = lineEnd;
+            return;
+        }
+        if (r.Depth != openDepth_) {
+            Close();
+            Open(r, false);
+            carry_.ProseIndent[r.Depth] = r.Indent;
+            if (r.Indent == 0) carry_.ProseIndent.erase(r.Depth);
+        }
+        if (item_) {
+            filler_.Feed(" ");
+            FeedWords(r.Text);
+            fedLineEnd_ = lineEnd;
+            return;
+        }
+        // A closing waits in held_ until the paragraph's end shows it is one.
+        held_[heldCount_++] = {line, r.Text, lineEnd};
+        while (heldCount_ > 0 && !MayBeClosing()) ReleaseHeld();
+    }
+
+    // The text has ended.
+    void End() { Close(); }
+
+private:
+    struct Held {
+        std::string_view Line, Text;
+        bool LineEnd;
     };
-    ForEachLine(text, [&](std::string_view line, bool lineEnd) {
-        if (!inSignature && line == kSignatureLine) {
-            close(true);
-            inSignature = true;
+
+    static std::string_view TrimLeft(std::string_view t) {
+        while (!t.empty() && IsAsciiWhitespace(t.front())) t.remove_prefix(1);
+        return t;
+    }
+
+    std::int64_t ProseIndent(std::int64_t depth) const {
+        const auto at = carry_.ProseIndent.find(depth);
+        return at == carry_.ProseIndent.end() ? 0 : at->second;
+    }
+
+    // Whether r is kept as it is: it goes on a block of such lines, or it
+    // starts with a tab or stands four columns right of the prose around
+    // it (of a list item's marker while one is open, and right of its first
+    // word), unless it stands at the hang of the paragraph it goes on.
+    bool Preformatted(const ReadLine& r) {
+        const bool tab = !r.Rest.empty() && r.Rest.front() == '\t';
+        bool kept = blockDepth_ == r.Depth && (tab || r.Indent >= blockIndent_);
+        // Columns up to the left margin are the reflow's own pad, not the
+        // writer's indentation: its result reads back the same.
+        const auto fromMargin = [&](std::int64_t column) { return std::max<std::int64_t>(column - layout_.Left, 0); };
+        if (!kept && openDepth_ == r.Depth && item_) {
+            // Code right under an item; a line at the item's first word
+            // (its hang) or left of it goes on the item.
+            kept = r.Indent >= fromMargin(itemIndent_) + 4 && r.Indent > itemColumn_;
+        } else if (!kept) {
+            const bool hangLine = openDepth_ == r.Depth && layout_.HangOn && r.Indent == layout_.Hanging;
+            kept = tab || (!hangLine && r.Indent >= fromMargin(ProseIndent(r.Depth)) + 4);
         }
-        if (inSignature) {
-            PutLine(line, lineEnd, out);
-            return;
+        if (kept && blockDepth_ != r.Depth) {
+            blockDepth_ = r.Depth;
+            blockIndent_ = r.Indent;
         }
-        const QuotedLine quoted = SplitQuote(line);
-        if (quoted.Content.empty()) {
-            close(true);
-            PutLine(StripTrailing(QuotePrefix(quoted.Depth), ' '), lineEnd, out);
-            return;
+        return kept;
+    }
+
+    // A paragraph opens at r's depth, under r's prefix as written.
+    void Open(const ReadLine& r, bool item) {
+        openDepth_ = r.Depth;
+        item_ = item;
+        prefix_ = r.Prefix;
+        // Marks without a space before a pad would read back with the pad's
+        // first column as their space: they get the space.
+        if (!prefix_.empty() && prefix_.back() == '>' && (layout_.Pads || (item && layout_.ItemLinesHang))) {
+            spacedPrefix_.assign(prefix_.data(), prefix_.size());
+            spacedPrefix_ += ' ';
+            prefix_ = spacedPrefix_;
         }
-        if (quoted.Depth != openDepth) {
-            close(true);
-            prefix = QuotePrefix(quoted.Depth);
-            const auto width = static_cast<std::int64_t>(prefix.size());
-            const LineShape first = Shape(layout.Left, layout.Right - width);
-            filler.Start(first, layout.HangOn ? Shape(layout.Hanging, layout.Right - width) : first, prefix);
-            openDepth = quoted.Depth;
+        right_ = layout_.Right - Columns(prefix_, TextEncoding::Bytes);
+        first_ = Shape(layout_.Left, right_);
+        later_ = layout_.HangOn ? Shape(layout_.Hanging, right_) : first_;
+    }
+
+    void Start() {
+        filler_.Start(first_, later_, prefix_);
+        filling_ = true;
+    }
+
+    // Whether held_ may still be a closing: a short line ending in a comma,
+    // then at most two short lines.
+    bool MayBeClosing() const {
+        const auto shortLine = [&](const Held& h) { return Columns(h.Text, layout_.Measure) <= kClosingColumns; };
+        if (heldCount_ > 3 || !shortLine(held_[0]) || held_[0].Text.back() != ',') return false;
+        for (std::size_t i = 1; i < heldCount_; ++i) {
+            if (!shortLine(held_[i])) return false;
+        }
+        return true;
+    }
+
+    // The first held line joins the paragraph's words.
+    void ReleaseHeld() {
+        if (filling_) {
+            filler_.Feed(" ");
         } else {
-            filler.Feed(" ");
+            Start();
         }
-        // Words one space apart already go in as they stand; only other
-        // white space is made one space.
-        std::string_view rest = StripTrailingWhitespace(quoted.Content);
+        FeedWords(held_[0].Text);
+        fedLineEnd_ = held_[0].LineEnd;
+        for (std::size_t i = 1; i < heldCount_; ++i) held_[i - 1] = held_[i];
+        --heldCount_;
+    }
+
+    // The open paragraph ends: its words are filled, and a closing after
+    // them passes as written.
+    void Close() {
+        if (openDepth_ < 0) return;
+        if (heldCount_ >= 2 && MayBeClosing()) {
+            if (filling_) filler_.Finish(true);
+            for (std::size_t i = 0; i < heldCount_; ++i) PutLine(StripTrailingWhitespace(held_[i].Line), held_[i].LineEnd, out_);
+        } else {
+            while (heldCount_ > 0) ReleaseHeld();
+            if (filling_) filler_.Finish(fedLineEnd_);
+        }
+        heldCount_ = 0;
+        filling_ = false;
+        item_ = false;
+        openDepth_ = -1;
+    }
+
+    // Words one space apart already go in as they stand; only other white
+    // space is made one space.
+    void FeedWords(std::string_view rest) {
         while (!rest.empty()) {
             const std::size_t end = SingleSpacedRun(rest);
-            filler.Feed(rest.substr(0, end));
+            filler_.Feed(rest.substr(0, end));
             std::size_t next = end;
             while (next < rest.size() && IsAsciiWhitespace(rest[next])) ++next;
-            if (next < rest.size()) filler.Feed(" ");
+            if (next < rest.size()) filler_.Feed(" ");
             rest.remove_prefix(next);
         }
-        lastLineEnd = lineEnd;
-    });
-    close(lastLineEnd);
+    }
+
+    const Layout& layout_;
+    Filler& filler_;
+    ReflowCarry& carry_;
+    TextSink& out_;
+    std::int64_t openDepth_ = -1;  // the depth of the open paragraph; -1 none
+    bool item_ = false;            // the open paragraph is a list item
+    bool filling_ = false;         // the filler has started on it
+    bool fedLineEnd_ = true;       // whether the last line fed to the filler ended with LF
+    std::int64_t itemIndent_ = 0;  // the open item's indentation, as written
+    std::int64_t itemColumn_ = 0;  // the column of its first word, as written
+    std::string_view prefix_;
+    std::string spacedPrefix_;
+    std::int64_t right_ = 1;  // the right margin after the prefix
+    LineShape first_{0, 1}, later_{0, 1};
+    Held held_[4];
+    std::size_t heldCount_ = 0;
+    std::int64_t blockDepth_ = -1;  // the depth of the preformatted block going on; -1 none
+    std::int64_t blockIndent_ = 0;  // the indentation of its first line
+};
+
+template <typename Filler>
+void Reflow(std::string_view text, const Layout& layout, Filler& filler, ReflowCarry& carry, TextSink& out) {
+    Reflower<Filler> reflower(layout, filler, carry, out);
+    ForEachLine(text, [&](std::string_view line, bool lineEnd) { reflower.Line(line, lineEnd); });
+    reflower.End();
 }
 
 // --- Tab stops ---------------------------------------------------------------
@@ -167,26 +380,55 @@ std::int64_t ColumnAfter(char c, std::int64_t col, std::int64_t n) { return c ==
 
 }  // namespace
 
+void UnixReflowPart(Operation operation, std::string_view part, const OperationValues& values, ReflowCarry& carry,
+                    TextSink& out) {
+    const Margins& m = values.Margins;
+    const TextEncoding measure = MeasureFor(part, values.Encoding);
+    if (operation == Operation::FillParagraph) {
+        OneLine filler(out);
+        Reflow(part, {0, 1, 0, false, true, false, false, measure}, filler, carry, out);
+        return;
+    }
+    const Alignment align = operation == Operation::AlignRight    ? Alignment::Right
+                            : operation == Operation::AlignCenter ? Alignment::Center
+                                                                  : Alignment::Left;
+    LineFiller filler(align, BreakRule::Unix, measure, out);
+    filler.NeverStartALineWith(ReadsAsListMarker);
+    const bool left = align == Alignment::Left;
+    const bool hangs = left && m.HangOn;
+    const bool pads = !left || m.Left > 0 || (hangs && m.Hanging > 0);
+    Reflow(part, {m.Left, m.Right, hangs ? m.Hanging : m.Left, hangs, left, left, pads, measure}, filler, carry, out);
+}
+
 void UnixAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding, TextSink& out) {
-    LineFiller filler(Alignment::Left, BreakRule::Unix, MeasureFor(text, encoding), out);
-    Reflow(text, {m.Left, m.Right, m.Hanging, m.HangOn}, filler, out);
+    ReflowCarry carry;
+    OperationValues values;
+    values.Margins = m;
+    values.Encoding = encoding;
+    UnixReflowPart(Operation::AlignLeft, text, values, carry, out);
 }
 
 void UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
                     TextSink& out) {
-    LineFiller filler(Alignment::Right, BreakRule::Unix, MeasureFor(text, encoding), out);
-    Reflow(text, {left, right, left, false}, filler, out);
+    ReflowCarry carry;
+    OperationValues values;
+    values.Margins = {left, right, left, false};
+    values.Encoding = encoding;
+    UnixReflowPart(Operation::AlignRight, text, values, carry, out);
 }
 
 void UnixAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
                      TextSink& out) {
-    LineFiller filler(Alignment::Center, BreakRule::Unix, MeasureFor(text, encoding), out);
-    Reflow(text, {left, right, left, false}, filler, out);
+    ReflowCarry carry;
+    OperationValues values;
+    values.Margins = {left, right, left, false};
+    values.Encoding = encoding;
+    UnixReflowPart(Operation::AlignCenter, text, values, carry, out);
 }
 
 void UnixFillParagraph(std::string_view text, TextSink& out) {
-    OneLine filler(out);
-    Reflow(text, {0, 1, 0, false}, filler, out);
+    ReflowCarry carry;
+    UnixReflowPart(Operation::FillParagraph, text, OperationValues{}, carry, out);
 }
 
 void UnixTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out) {
@@ -294,7 +536,11 @@ std::int64_t UnixNumberLines(std::string_view text, std::int64_t start, TextSink
     return number;
 }
 
-bool SeparatesParagraphs(std::string_view line) { return SplitQuote(line).Content.empty(); }
+bool ReadsAsListMarker(std::string_view word) { return !word.empty() && ListMarkerSize(word) == word.size(); }
+
+bool SeparatesParagraphs(std::string_view line) { return Read(line).Text.empty(); }
+
+bool StartsSignature(std::string_view line) { return IsSignatureRest(line); }
 
 std::optional<LineEndForm> FirstLineEnd(std::string_view text) {
     const std::size_t lf = text.find('\n');

@@ -10,20 +10,68 @@
 // back as the same line); every other byte, a lone CR included, is part of
 // its line. White space is tab, VT, FF, CR and space (IsAsciiWhitespace).
 //
-// Paragraphs (the reflows and UnixFillParagraph). A line of white space
-// only separates paragraphs and comes out as an empty line. A line that
-// begins with '>' is quoted: its depth is the number of '>' in the run of
-// '>' and spaces that begins it, and its text is what follows, without its
-// leading white space; a quoted line without text separates paragraphs too
-// and comes out as its depth's marks ("> >"). A paragraph is a run of lines
-// of one depth; its words (runs of bytes that are not white space) are
-// filled greedily, one space apart, into lines that each start with the
-// depth's prefix ("> " per level), counted in the width, then the pad. A
-// line breaks by BreakRule::Unix: the space at a break is neither written
-// nor counted, and a word wider than the line stands whole on its own. No
-// line ends in white space. From a line that is exactly "-- " (a
-// signature) to the end, the text passes byte for byte.
+// Paragraphs (the reflows and UnixFillParagraph). A line's quote prefix is
+// the '>' that begin it, the spaces between them and at most one space
+// after the last; its depth is the number of '>'. After the prefix, a line
+// of white space only separates paragraphs and comes out as written without
+// its trailing white space ("> >", ">>", or an empty line). A paragraph is
+// a run of lines of one depth; its words (runs of bytes that are not white
+// space) are filled greedily, one space apart, into lines that each start
+// with the prefix of the paragraph's first line as written ("> ", ">>",
+// "> > "), counted in the width, then the pad: margins and the hanging
+// indent count after the prefix. A line breaks by BreakRule::Unix: the
+// space at a break is neither written nor counted, and a word wider than
+// the line stands whole on its own. No line ends in white space, except
+// those below that pass as written. Marks written without a space after
+// them (">text") get one where the paragraph's lines start with a pad, so
+// that the pad does not read back as the prefix's space.
 //
+// List items. A line whose text (after the prefix and indentation) starts
+// with a list marker, then white space or the line's end, starts a list
+// item: a paragraph of its own, without a blank line before it. Markers:
+// '-', '*', '+', U+2022 in UTF-8, one to three digits and '.' or ')',
+// a letter and ')' ("2026.", "7.5", "-word" and "A. Smith" are not). The
+// lines after it up to the next item, a line that separates, a change of
+// depth or a line kept as below belong to it. Under Left Align and Fill
+// Paragraph it stands at its indentation (at the left margin if that is
+// further right), the marker as written and one space before its words,
+// and under Left Align its later lines start at its first word's column
+// (over the hanging indent); Right and Center place it as any paragraph.
+// No line but a paragraph's first starts with a word that reads as a
+// marker ("-", "3.", "b)"): the line before keeps it, past the margin if
+// it must, so a second run finds no new item. A marker alone on its line
+// starts an item whose words are on the lines after it. The byte 0x95 is
+// a word: it is a bullet in no encoding the rules read.
+//
+// Preformatted lines pass byte for byte: a line whose Rest (after the
+// prefix) starts with a tab or with at least four spaces more than the
+// first line of the last prose paragraph at its depth (0 if none); inside
+// an open list item, four more than the item's indentation and right of
+// its first word (a tab counts by its columns there), so that code right
+// under "- item" stays code and the item's hang stays prose; a line at the
+// hanging indent's column that goes on a paragraph is prose. The prose's columns count from
+// the left margin, so that Left Align's own result reads back the same
+// (at a left margin of 4 or more, prose moves right of code indented 4,
+// and at any left margin an item moves right of the code right under it:
+// a second run may read them otherwise). The lines after it at its depth
+// that start with a tab or are indented at least as far go on the block; a
+// line that separates ends it, and the code after it starts a new one. A
+// block at the text's end without an LF stays without one.
+//
+// A closing, a line of at most 30 columns (its text) ending in ',' followed
+// by one or two lines of at most 30 columns that end the paragraph
+// ("Cheers,", "Jonas"), passes as written (without trailing white space);
+// the paragraph's lines before it are filled on their own. Of a paragraph
+// that could end in two closings, the longer one is taken. A greeting
+// followed by one or two short lines and a blank line reads as a closing
+// too, which keeps it as written.
+//
+// A signature starts at a line whose Rest is "-- " or "--": from there to
+// the end (for a quoted one, up to the first line of a lesser depth) the
+// text passes byte for byte. "--  " (two spaces) and an indented "--" are
+// words.
+//
+// A '>' that does not begin a line ("a>b", " > x") is part of a word.
 // The line-by-line translators work on every line alike, the signature's
 // included.
 //
@@ -36,9 +84,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string_view>
 
+#include "interface/operation.h"
 #include "transforms/align.h"
 #include "transforms/codepage.h"
 #include "transforms/text_sink.h"
@@ -46,8 +96,23 @@
 
 namespace tidewick {
 
-// The line that starts a signature.
+// The line that starts a signature, as written; Trim keeps its space.
 inline constexpr std::string_view kSignatureLine = "-- ";
+
+struct OperationValues;
+
+// What a reflow carries past a line that separates paragraphs, so that a
+// text reflowed in parts cut after such lines gives the whole text's result.
+struct ReflowCarry {
+    std::map<std::int64_t, std::int64_t> ProseIndent;  // by depth, where not 0
+    std::int64_t SignatureDepth = -1;                   // the depth of an open signature; -1 none
+};
+
+// A reflow (Align Left, Right, Center, Fill Paragraph) of part, which ends
+// after an LF or at the text's end, as RunOperation under the Unix rules
+// makes it, carrying on from and into carry.
+void UnixReflowPart(Operation operation, std::string_view part, const OperationValues& values, ReflowCarry& carry,
+                    TextSink& out);
 
 // Left-aligned: a paragraph's first line starts at column Left (after the
 // prefix), its later lines at Hanging when HangOn; a line holds at most
@@ -126,8 +191,8 @@ void UnixUtf8ToCp437(std::string_view text, TextSink& out);
 
 // Whether line (without its line end) separates paragraphs and comes out alone
 // under the reflows: white space only, or quote marks without text. A
-// reflow of a text cut after such a line gives the same as of the whole,
-// unless a signature came before it.
+// reflow of a text cut after such a line gives the same as of the whole
+// when the part after it starts from the carry the part before it left.
 //   "" -> true    " \t" -> true    "> >" -> true    "> a" -> false    "-- " -> false
 bool SeparatesParagraphs(std::string_view line);
 
@@ -141,5 +206,13 @@ std::optional<LineEndForm> FirstLineEnd(std::string_view text);
 // that a stream passes on.
 //   "a\r\nb\rc\nd" -> "a", line end, "b\rc", line end, "d"
 void UnixPassLines(std::string_view text, TextSink& out);
+// Whether word, standing first on a line, would start a list item.
+//   "-" -> true    "3." -> true    "b)" -> true    "2026." -> false    "-word" -> false
+bool ReadsAsListMarker(std::string_view word);
+
+// Whether line (without its LF) starts an unquoted signature, which lasts
+// to the text's end.
+//   "-- " -> true    "--" -> true    "--  " -> false    "> -- " -> false
+bool StartsSignature(std::string_view line);
 
 }  // namespace tidewick

@@ -1,6 +1,8 @@
 #include "tests/reference/text_reference.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <iterator>
 
 #include "tests/reference/reference.h"
@@ -47,28 +49,64 @@ std::vector<std::string> Words(std::string_view t) {
     return words;
 }
 
-// A line as the reflows read it: its quote depth and its words.
+// A line as the reflows read it.
 struct Quoted {
     std::int64_t Depth;
+    std::string Prefix;  // the marks, the spaces between them, one space after the last if there is one
+    std::string Rest;    // after the prefix
+    std::int64_t Indent; // columns of the tabs and spaces starting Rest, a tab to the next multiple of 8
+    std::string Text;    // Rest without the white space around it
     std::vector<std::string> Words;
 };
 
-//   "> >a b" -> {2, {"a", "b"}}    " > a" -> {0, {">", "a"}}
-Quoted ReadQuote(std::string_view line) {
-    std::int64_t depth = 0;
-    if (!line.empty() && line.front() == '>') {
-        while (!line.empty() && (line.front() == '>' || line.front() == ' ')) {
-            if (line.front() == '>') ++depth;
-            line.remove_prefix(1);
+//   "> >a b" -> {2, "> >", "a b", 0, {"a", "b"}}    " > a" -> {0, "", " > a", 1, {">", "a"}}
+Quoted ReadQuote(const std::string& line) {
+    Quoted q{0, "", line, 0, "", {}};
+    std::size_t end = 0;  // the prefix so far
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == '>') {
+        ++q.Depth;
+        end = i + 1;
+        std::size_t j = end;
+        while (j < line.size() && line[j] == ' ') ++j;
+        if (j < line.size() && line[j] == '>') {
+            i = j;
+        } else {
+            if (j > end) ++end;
+            break;
         }
     }
-    return {depth, Words(line)};
+    q.Prefix = line.substr(0, end);
+    q.Rest = line.substr(end);
+    for (const char c : q.Rest) {
+        if (c == ' ') {
+            q.Indent += 1;
+        } else if (c == '\t') {
+            q.Indent = q.Indent - q.Indent % 8 + 8;
+        } else {
+            break;
+        }
+    }
+    q.Words = Words(q.Rest);
+    const std::size_t from = q.Rest.find_first_not_of("\t\n\v\f\r ");
+    if (from != std::string::npos) q.Text = q.Rest.substr(from, q.Rest.find_last_not_of("\t\n\v\f\r ") + 1 - from);
+    return q;
 }
 
-std::string QuotePrefix(std::int64_t depth) {
-    std::string prefix;
-    for (std::int64_t i = 0; i < depth; ++i) prefix += "> ";
-    return prefix;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether word is a list marker: a bullet, up to three digits and '.' or
+// ')', or one letter and ')'.
+bool IsMarker(const std::string& word) {
+    if (word == "-" || word == "*" || word == "+" || word == "\xE2\x80\xA2") return true;
+    if (word.size() == 2 && word[1] == ')' && std::isalpha(static_cast<unsigned char>(word[0]))) return true;
+    if (word.size() < 2 || word.size() > 4) return false;
+    const char last = word.back();
+    if (last != '.' && last != ')') return false;
+    for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+        if (!IsDigit(word[i])) return false;
+    }
+    return true;
 }
 
 enum class Fill { Left, Right, Center, OneLine };
@@ -83,27 +121,56 @@ Place PlaceOf(std::int64_t indent, std::int64_t right, std::int64_t prefix) {
     return {indent, std::max<std::int64_t>(right - prefix - indent, 1)};
 }
 
+// A run of lines to be filled as one paragraph.
+struct Paragraph {
+    std::string Prefix;
+    std::vector<std::string> Words;
+    bool Item = false;
+    std::int64_t ItemIndent = 0;  // an item's indentation as written
+    bool Ended = true;
+};
+
 // A paragraph's words, each line as full as the next word allows; a word
-// wider than its line stands alone on it.
-std::string FillWords(Fill fill, const std::vector<std::string>& words, const std::string& prefix,
-                      const Margins& m, TextEncoding encoding, bool ended) {
+// wider than its line stands alone on it. A marker word never starts a
+// line but the first: it goes with the word before it.
+std::string FillWords(Fill fill, const Paragraph& p, const Margins& m, TextEncoding encoding) {
+    // Marks right before a pad get a space, or the pad's first column would
+    // read back as theirs.
+    const bool pads = fill == Fill::Right || fill == Fill::Center ||
+                      (fill == Fill::Left && (m.Left > 0 || (m.HangOn && m.Hanging > 0) || p.Item));
+    const std::string prefix = !p.Prefix.empty() && p.Prefix.back() == '>' && pads ? p.Prefix + " " : p.Prefix;
+    const auto width = static_cast<std::int64_t>(prefix.size());
+    const bool leftish = fill == Fill::Left || fill == Fill::OneLine;
+    const std::int64_t left = fill == Fill::OneLine ? 0 : m.Left;
+    Place first = PlaceOf(left, m.Right, width);
+    Place later = fill == Fill::Left && m.HangOn ? PlaceOf(m.Hanging, m.Right, width) : first;
+    if (p.Item && leftish) {
+        const std::int64_t column = std::max(left, p.ItemIndent);
+        first = PlaceOf(column, m.Right, width);
+        later = PlaceOf(column + Columns(p.Words[0], encoding) + 1, m.Right, width);
+    }
     if (fill == Fill::OneLine) {
         std::string line;
-        for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
-        return prefix + line + (ended ? "\n" : "");
+        for (const std::string& word : p.Words) line += (line.empty() ? "" : " ") + word;
+        return prefix + RepeatChar(' ', first.Indent) + line + (p.Ended ? "\n" : "");
     }
-    const auto width = static_cast<std::int64_t>(prefix.size());
-    const Place first = PlaceOf(m.Left, m.Right, width);
-    const Place later = m.HangOn ? PlaceOf(m.Hanging, m.Right, width) : first;
+    std::vector<std::string> units;
+    for (const std::string& word : p.Words) {
+        if (!units.empty() && IsMarker(word)) {
+            units.back() += " " + word;
+        } else {
+            units.push_back(word);
+        }
+    }
     std::vector<std::string> lines{""};
-    for (const std::string& word : words) {
+    for (const std::string& unit : units) {
         const Place& place = lines.size() == 1 ? first : later;
         if (lines.back().empty()) {
-            lines.back() = word;
-        } else if (Columns(lines.back() + " " + word, encoding) <= place.Width) {
-            lines.back() += " " + word;
+            lines.back() = unit;
+        } else if (Columns(lines.back() + " " + unit, encoding) <= place.Width) {
+            lines.back() += " " + unit;
         } else {
-            lines.push_back(word);
+            lines.push_back(unit);
         }
     }
     std::string result;
@@ -114,39 +181,109 @@ std::string FillWords(Fill fill, const std::vector<std::string>& words, const st
                                  : fill == Fill::Center ? place.Indent + free / 2
                                                         : place.Indent;
         result += prefix + RepeatChar(' ', pad) + lines[i];
-        if (i + 1 < lines.size() || ended) result += "\n";
+        if (i + 1 < lines.size() || p.Ended) result += "\n";
     }
     return result;
 }
 
-// The paragraphs of text filled, the lines without words between them and
-// the signature passed as they are.
+// The paragraphs of text filled; lines without words, preformatted lines,
+// closings and signatures passed as they are.
 std::string Reflow(Fill fill, std::string_view text, const Margins& m, TextEncoding encoding) {
     const std::vector<TextLine> lines = SplitTextLines(text);
+    const bool hangs = fill == Fill::Left && m.HangOn;
     std::string result;
+    std::map<std::int64_t, std::int64_t> proseIndent;  // by depth
+    std::int64_t signature = -1;                       // the depth of the signature; -1 none
+    std::int64_t blockDepth = -1, blockIndent = 0;
     std::size_t k = 0;
+    // A line the paragraph before it found preformatted, or found to start
+    // an item: it is read as the paragraph read it.
+    std::size_t kept = lines.size(), item = lines.size();
+    const auto pass = [&](const std::string& line, bool ended) { result += line + (ended ? "\n" : ""); };
+    // Indentation up to the left margin is the margin's (Fill has none).
+    const std::int64_t margin = fill == Fill::OneLine ? 0 : m.Left;
+    const auto FromMargin = [&](std::int64_t column) { return std::max<std::int64_t>(column - margin, 0); };
     while (k < lines.size()) {
-        if (lines[k].Text == kSignatureLine) {
-            for (; k < lines.size(); ++k) result += lines[k].Text + (lines[k].Ended ? "\n" : "");
-            break;
-        }
-        const Quoted quoted = ReadQuote(lines[k].Text);
-        if (quoted.Words.empty()) {
-            result += StripTrailing(QuotePrefix(quoted.Depth), ' ') + (lines[k].Ended ? "\n" : "");
+        const TextLine& line = lines[k];
+        const Quoted q = ReadQuote(line.Text);
+        if (signature >= 0 && (signature == 0 || q.Depth >= signature)) {
+            pass(line.Text, line.Ended);
             ++k;
             continue;
         }
-        // A paragraph: the lines of this depth with words, up to a signature.
-        std::vector<std::string> words;
-        std::size_t j = k;
-        for (; j < lines.size() && lines[j].Text != kSignatureLine; ++j) {
-            const Quoted next = ReadQuote(lines[j].Text);
-            if (next.Words.empty() || next.Depth != quoted.Depth) break;
-            words.insert(words.end(), next.Words.begin(), next.Words.end());
+        signature = -1;
+        if (q.Rest == "-- " || q.Rest == "--") {
+            signature = q.Depth;
+            blockDepth = -1;
+            pass(line.Text, line.Ended);
+            ++k;
+            continue;
         }
-        // Its last line ends as the text's line did: only the text's last
-        // line can lack its LF.
-        result += FillWords(fill, words, QuotePrefix(quoted.Depth), m, encoding, lines[j - 1].Ended);
+        if (q.Words.empty()) {
+            blockDepth = -1;
+            pass(StripTrailingWhitespace(line.Text), line.Ended);
+            ++k;
+            continue;
+        }
+        const bool tab = !q.Rest.empty() && q.Rest[0] == '\t';
+        const bool inBlock = blockDepth == q.Depth && (tab || q.Indent >= blockIndent);
+        if (k != item && (inBlock || tab || q.Indent >= FromMargin(proseIndent[q.Depth]) + 4 || k == kept)) {
+            if (!inBlock) {
+                blockDepth = q.Depth;
+                blockIndent = q.Indent;
+            }
+            pass(line.Text, line.Ended);
+            ++k;
+            continue;
+        }
+        blockDepth = -1;
+        // A paragraph from here: an item or prose, and the lines that go on it.
+        Paragraph p;
+        p.Prefix = q.Prefix;
+        p.Item = IsMarker(q.Words[0]);
+        p.ItemIndent = q.Indent;
+        if (!p.Item) proseIndent[q.Depth] = q.Indent;
+        // The column of an item's first word as written.
+        const std::string afterMarker = p.Item ? q.Rest.substr(q.Rest.find(q.Words[0]) + q.Words[0].size()) : "";
+        const std::size_t firstWord = afterMarker.find_first_not_of("\t\n\v\f\r ");
+        const auto gap = static_cast<std::int64_t>(firstWord == std::string::npos ? 0 : firstWord);
+        const std::int64_t itemColumn = q.Indent + Columns(q.Words[0], encoding) + std::max<std::int64_t>(gap, 1);
+        std::vector<const TextLine*> own{&line};
+        std::size_t j = k + 1;
+        for (; j < lines.size(); ++j) {
+            const Quoted next = ReadQuote(lines[j].Text);
+            if (next.Depth != q.Depth || next.Words.empty() || next.Rest == "-- " || next.Rest == "--") break;
+            const bool nextTab = !next.Rest.empty() && next.Rest[0] == '\t';
+            const bool atHang = hangs && next.Indent == m.Hanging;
+            if (p.Item ? next.Indent >= FromMargin(q.Indent) + 4 && next.Indent > itemColumn
+                       : nextTab || (!atHang && next.Indent >= FromMargin(q.Indent) + 4)) {
+                kept = j;
+                break;
+            }
+            if (IsMarker(next.Words[0])) {
+                item = j;
+                break;
+            }
+            own.push_back(&lines[j]);
+        }
+        // A closing: the last two or three lines, short, the first ending in ','.
+        std::size_t closing = own.size();
+        for (const std::size_t n : {std::size_t{3}, std::size_t{2}}) {
+            if (p.Item || own.size() < n || closing != own.size()) continue;
+            bool fits = true;
+            for (std::size_t i = own.size() - n; i < own.size(); ++i) {
+                fits = fits && Columns(ReadQuote(own[i]->Text).Text, encoding) <= 30;
+            }
+            const std::string first = ReadQuote(own[own.size() - n]->Text).Text;
+            if (fits && first.back() == ',') closing = own.size() - n;
+        }
+        for (std::size_t i = 0; i < closing; ++i) {
+            const std::vector<std::string> words = ReadQuote(own[i]->Text).Words;
+            p.Words.insert(p.Words.end(), words.begin(), words.end());
+            p.Ended = own[i]->Ended;
+        }
+        if (closing > 0) result += FillWords(fill, p, m, encoding);
+        for (std::size_t i = closing; i < own.size(); ++i) pass(StripTrailingWhitespace(own[i]->Text), own[i]->Ended);
         k = j;
     }
     return result;
@@ -210,8 +347,8 @@ std::string UnixAlignCenter(std::string_view text, std::int32_t left, std::int32
     return Reflow(Fill::Center, text, {left, right, left, false}, encoding);
 }
 
-std::string UnixFillParagraph(std::string_view text) {
-    return Reflow(Fill::OneLine, text, {0, 1, 0, false}, TextEncoding::Bytes);
+std::string UnixFillParagraph(std::string_view text, TextEncoding encoding) {
+    return Reflow(Fill::OneLine, text, {0, 1, 0, false}, encoding);
 }
 
 std::string UnixTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encoding) {
@@ -321,7 +458,7 @@ std::string UnixOperationWithLf(Operation operation, std::string_view text, cons
         case Operation::AlignLeft: return UnixAlignLeft(text, m, e);
         case Operation::AlignRight: return UnixAlignRight(text, m.Left, m.Right, e);
         case Operation::AlignCenter: return UnixAlignCenter(text, m.Left, m.Right, e);
-        case Operation::FillParagraph: return UnixFillParagraph(text);
+        case Operation::FillParagraph: return UnixFillParagraph(text, e);
         case Operation::TabsToSpaces: return UnixTabsToSpaces(text, n, e);
         case Operation::SpacesToTabs: return UnixSpacesToTabs(text, n, e);
         case Operation::TrimTrailingSpaces: return UnixTrimTrailingSpaces(text);

@@ -2,7 +2,9 @@
 // split into a list of lines at LF (a CR before it dropped), each line
 // rewritten on its own or the paragraphs' words filled greedily into new
 // lines, a result built whole with LF, then each LF made the text's first
-// line end.
+// line end. The reflows look ahead over a paragraph's lines to find where
+// it ends, its closing and the code after it, instead of reading line by
+// line.
 // Slow and plain on purpose, like reference.h; the shipped transforms must
 // give the same bytes. Widths in UTF-8 are counted by the shipped Utf8Cells,
 // and the code page 437 tables are the shipped ones: data, not behaviour.
@@ -49,7 +51,7 @@ std::int64_t ColumnAfter(std::string_view text, std::int32_t n, TextEncoding enc
 std::string UnixAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding);
 std::string UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding);
 std::string UnixAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding);
-std::string UnixFillParagraph(std::string_view text);
+std::string UnixFillParagraph(std::string_view text, TextEncoding encoding = TextEncoding::Bytes);
 
 // --- Line by line -------------------------------------------------------------------
 

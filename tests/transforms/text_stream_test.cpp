@@ -23,15 +23,19 @@ using test::Visible;
 
 // Paragraphs of words, quoted or not, with blank and white-space lines
 // between them, tabs, CR LF and lone CRs, UTF-8 (wide, combining, cut short,
-// not UTF-8 at all) and now and then a signature.
+// not UTF-8 at all), list items, indented code, closings and now and then a
+// signature, quoted or not.
 std::string RandomParagraphText(std::mt19937& rng) {
     static const char* const kWords[] = {
         "a", "bc", "word", "longerword", "\t", "  ", "\r", "\xC3\xA9t\xC3\xA9", "\xE6\xBC\xA2\xE5\xAD\x97",
-        "e\xCC\x81", "\xC3", "\xFF", "\x95", "\xF0\x9F\x98\x80", "x\ty", "--",
+        "e\xCC\x81", "\xC3", "\xFF", "\x95", "\xF0\x9F\x98\x80", "x\ty", "--", "-", "3.", "b)", "Cheers,",
+        "\xE2\x80\xA2",
     };
     static const char* const kBreaks[] = {"\n", "\n", "\n", "\r\n", "\n\n", "\n \t\n", "\n>\n", "\n> > \n",
-                                          "\n-- \n", "\n--  \n", "\n\n\n"};
-    static const char* const kStarts[] = {"", "", "", "> ", ">> ", "  ", "\t"};
+                                          "\n-- \n", "\n--  \n", "\n\n\n", "\n--\n", "\n> -- \n", "\n>> --\n",
+                                          "\nCheers,\nJonas\n", "\n    x  y\n\n", "\n\n        z \n"};
+    static const char* const kStarts[] = {"", "", "", "> ", ">> ", "  ", "\t", "- ", "  1. ", "     ", ">     ",
+                                          ">- ", "a) ", "\xE2\x80\xA2 "};
     const std::size_t length = rng() % 2000;
     std::string text;
     while (text.size() < length) {
@@ -105,6 +109,32 @@ TEST(UnixTextStream, GivesTheWholeTextsResultWhereverThePiecesAreCut) {
                 ASSERT_EQ(notValidUtf8, !IsValidUtf8(text)) << Visible(text);
             }
         }
+    }
+}
+
+// What the reflows read from lines before a blank line reaches the part
+// after it.
+TEST(UnixTextStream, CarriesWhatCrossesABlankLine) {
+    struct Case {
+        const char* why;
+        std::string_view first, second, result;
+    };
+    const Case cases[] = {
+        {"the last paragraph's indentation decides what is code", "  a\n\n", "     b\nc\n", "a\n\nb c\n"},
+        {"a quoted signature lasts past its blank lines", "> a\n> -- \n>\n", "> x  y\nz\n", "> a\n> -- \n>\n> x  y\nz\n"},
+    };
+    for (const Case& c : cases) {
+        OperationValues values;
+        values.Margins = {0, 40, 0, false};
+        StringSink sink(4096, false);
+        UnixTextStream stream(Operation::AlignLeft, values, sink);
+        stream.Put(c.first);
+        stream.Put(c.second);
+        stream.Finish();
+        EXPECT_EQ(Visible(sink.Text()), Visible(c.result)) << c.why;
+        EXPECT_EQ(Visible(Whole(Operation::AlignLeft, std::string(c.first) + std::string(c.second), values)),
+                  Visible(c.result))
+            << c.why;
     }
 }
 

@@ -108,8 +108,9 @@ const ReflowCase kParagraphs[] = {
 const ReflowCase kQuotes[] = {
     {"the prefix counts in the width", Operation::AlignLeft, 0, 12, 0, false,
      ">·aaa↵>·bbb·ccc·ddd↵", ">·aaa·bbb↵>·ccc·ddd↵"},
-    {"marks with or without spaces between", Operation::AlignLeft, 0, 20, 0, false, ">>·a↵>·>·b↵>>c↵", ">·>·a·b·c↵"},
-    {"depths are never joined", Operation::AlignLeft, 0, 20, 0, false, ">>·a↵>·b↵c↵", ">·>·a↵>·b↵c↵"},
+    {"marks with or without spaces between: one depth, the first line's prefix", Operation::AlignLeft, 0, 20, 0, false,
+     ">>·a↵>·>·b↵>>c↵", ">>·a·b·c↵"},
+    {"depths are never joined", Operation::AlignLeft, 0, 20, 0, false, ">>·a↵>·b↵c↵", ">>·a↵>·b↵c↵"},
     {"a quoted line without text separates", Operation::AlignLeft, 0, 20, 0, false, ">·a↵>↵>·b↵>·>··↵",
      ">·a↵>↵>·b↵>·>↵"},
     {"right alignment applies after the prefix", Operation::AlignRight, 0, 8, 0, false,
@@ -119,7 +120,7 @@ const ReflowCase kQuotes[] = {
      ">·ab·cd·ef↵", ">···ab·cd↵>···ef↵"},
     {"a mark after white space is text", Operation::AlignLeft, 0, 20, 0, false, "·>·a↵b↵", ">·a·b↵"},
     {"a quote deeper than the width: one word a line", Operation::AlignLeft, 0, 4, 0, false,
-     ">>>·a·b↵", ">·>·>·a↵>·>·>·b↵"},
+     ">>>·a·b↵", ">>>·a↵>>>·b↵"},
     {"a reply", Operation::AlignLeft, 0, 30, 0, false,
      "Jonas·wrote:↵>·Hi·Jonas,↵>↵>·could·you·send·the·file?↵↵Sure,·here·it·is:↵https://example.org/files/report-2024-final.pdf↵",
      "Jonas·wrote:↵>·Hi·Jonas,↵>↵>·could·you·send·the·file?↵↵Sure,·here·it·is:↵https://example.org/files/report-2024-final.pdf↵"},
@@ -131,8 +132,141 @@ const ReflowCase kSignatures[] = {
     {"right and center leave it too", Operation::AlignRight, 0, 10, 0, false, "a↵--·↵x··↵", "·········a↵--·↵x··↵"},
     {"fill leaves it", Operation::FillParagraph, 0, 0, 0, false, "a↵b↵--·↵c↵d", "a·b↵--·↵c↵d"},
     {"the signature begins the text", Operation::AlignCenter, 0, 10, 0, false, "--·↵a·b", "--·↵a·b"},
-    {"-- without its space is text", Operation::AlignLeft, 0, 20, 0, false, "a↵--↵b↵", "a·--·b↵"},
-    {"a quoted signature line is quoted text", Operation::AlignLeft, 0, 20, 0, false, ">·a↵>·--·↵>·b↵", ">·a·--·b↵"},
+    {"-- without its space starts one too", Operation::AlignLeft, 0, 20, 0, false, "a↵--↵b··c↵", "a↵--↵b··c↵"},
+    {"-- with two spaces is text", Operation::AlignLeft, 0, 20, 0, false, "a↵--··↵b↵", "a·--·b↵"},
+    {"an indented -- is text", Operation::AlignLeft, 0, 20, 0, false, "a↵·--↵b↵", "a·--·b↵"},
+    {"a quoted signature lasts while its depth does", Operation::AlignLeft, 0, 20, 0, false,
+     ">·a↵>·b↵>·--·↵>·Jo··↵>>·x↵>↵>·y↵c↵d↵", ">·a·b↵>·--·↵>·Jo··↵>>·x↵>↵>·y↵c·d↵"},
+    {"a quoted signature as --", Operation::AlignLeft, 0, 20, 0, false, ">·a↵>--↵>·b↵", ">·a↵>--↵>·b↵"},
+    {"the signature after a letter's closing", Operation::AlignLeft, 0, 30, 0, false,
+     "Thanks·for·the·list.↵Cheers,↵Jonas↵--↵Jonas·Berg·|·Operations↵",
+     "Thanks·for·the·list.↵Cheers,↵Jonas↵--↵Jonas·Berg·|·Operations↵"},
+};
+
+const ReflowCase kLists[] = {
+    {"items need no blank line before them", Operation::AlignLeft, 0, 30, 0, false,
+     "The·list:↵-·confirm·the·dates↵-·ask·about·rooms↵", "The·list:↵-·confirm·the·dates↵-·ask·about·rooms↵"},
+    {"later lines hang at the first word", Operation::AlignLeft, 0, 10, 0, false,
+     "-·aaa·bbb·ccc·ddd↵", "-·aaa·bbb↵··ccc·ddd↵"},
+    {"lines after an item join it, indented or not", Operation::AlignLeft, 0, 20, 0, false,
+     "-·aaa↵bbb↵···ccc↵", "-·aaa·bbb·ccc↵"},
+    {"nested items stay nested", Operation::AlignLeft, 0, 7, 0, false, "-·a↵··-·b·c·d↵", "-·a↵··-·b·c↵····d↵"},
+    {"every kind of marker, as written", Operation::AlignLeft, 0, 20, 0, false,
+     "1.·one↵12)·twelve↵a)·ay↵*·star↵+·plus↵", "1.·one↵12)·twelve↵a)·ay↵*·star↵+·plus↵"},
+    {"the item's hang wins over the hanging indent", Operation::AlignLeft, 0, 10, 6, true,
+     "-·aaa·bbb·ccc↵", "-·aaa·bbb↵··ccc↵"},
+    {"the gap after a marker becomes one space", Operation::AlignLeft, 0, 20, 0, false, "1.···one↵two↵", "1.·one·two↵"},
+    {"an item never stands left of the margin", Operation::AlignLeft, 2, 20, 0, false, "-·a↵", "··-·a↵"},
+    {"items in a quote", Operation::AlignLeft, 0, 9, 0, false, ">·-·aaa·bbb↵>·-·c↵", ">·-·aaa↵>···bbb↵>·-·c↵"},
+    {"right alignment places an item as any paragraph", Operation::AlignRight, 0, 6, 0, false, "-·ab↵-·cd↵",
+     "··-·ab↵··-·cd↵"},
+    {"fill keeps items apart and nested", Operation::FillParagraph, 0, 0, 0, false, "-·a↵b↵··-·c↵d↵", "-·a·b↵··-·c·d↵"},
+    {"a marker word never starts a line", Operation::AlignLeft, 0, 7, 0, false, "aaa·bbb·-·ccc↵", "aaa↵bbb·-↵ccc↵"},
+    {"nor a number that reads as one", Operation::AlignLeft, 0, 8, 0, false, "see·page·3.·Then↵", "see↵page·3.↵Then↵"},
+    {"a marker the line cannot hold stays past the margin", Operation::AlignLeft, 0, 6, 0, false, "aaaaaa·-·b↵",
+     "aaaaaa·-↵b↵"},
+    {"right alignment keeps a marker word off a line's start", Operation::AlignRight, 0, 5, 0, false, "ab·c)·d↵",
+     "ab·c)↵····d↵"},
+};
+
+// Each with a sensible reading, kept in the header's comment.
+const ReflowCase kListLookalikes[] = {
+    {"a marker alone starts an item whose words follow", Operation::AlignLeft, 0, 20, 0, false, "-·↵aaa·bbb↵",
+     "-·aaa·bbb↵"},
+    {"a marker alone at the end", Operation::AlignLeft, 0, 20, 0, false, "a↵-", "a↵-"},
+    {"a marker without a space is a word", Operation::AlignLeft, 0, 20, 0, false, "a↵-word↵", "a·-word↵"},
+    {"a year and a decimal start prose", Operation::AlignLeft, 0, 40, 0, false, "In↵2026.·we·met↵7.5·hours↵",
+     "In·2026.·we·met·7.5·hours↵"},
+    {"an initial is not a letter item", Operation::AlignLeft, 0, 40, 0, false, "Hi↵A.·Smith·wrote:↵",
+     "Hi·A.·Smith·wrote:↵"},
+    {"four digits are not a number item", Operation::AlignLeft, 0, 40, 0, false, "a↵1234)·b↵", "a·1234)·b↵"},
+    {"a > inside a word or a line is text", Operation::AlignLeft, 0, 40, 0, false, "a>b·c↵d·>·e↵", "a>b·c·d·>·e↵"},
+};
+
+const ReflowCase kPreformatted[] = {
+    {"indented code keeps its lines", Operation::AlignLeft, 0, 40, 0, false,
+     "Run:↵····for·f·in·*.csv;·do↵········wc·-l·\"$f\"↵····done↵After·it↵",
+     "Run:↵····for·f·in·*.csv;·do↵········wc·-l·\"$f\"↵····done↵After·it↵"},
+    {"a tab starts a code line", Operation::AlignLeft, 0, 40, 0, false, "a↵⇥x··y↵b↵", "a↵⇥x··y↵b↵"},
+    {"code keeps its trailing blanks", Operation::AlignLeft, 0, 40, 0, false, "a↵····x··↵", "a↵····x··↵"},
+    {"three more columns are prose", Operation::AlignLeft, 0, 40, 0, false, "··a↵·····b↵", "a·b↵"},
+    {"four more than the paragraph's own first line", Operation::AlignLeft, 0, 40, 0, false, "··a↵······b↵",
+     "a↵······b↵"},
+    {"the last paragraph's indentation holds across blank lines", Operation::AlignLeft, 0, 40, 0, false,
+     "··a↵↵·····b↵c↵", "a↵↵b·c↵"},
+    {"code in a quote", Operation::AlignLeft, 0, 40, 0, false, ">·Run:↵>·····make··all↵>·ok↵",
+     ">·Run:↵>·····make··all↵>·ok↵"},
+    {"code in a list item", Operation::AlignLeft, 0, 40, 0, false, "-·run:↵······make··install↵",
+     "-·run:↵······make··install↵"},
+    {"code right under an item", Operation::AlignLeft, 0, 40, 0, false,
+     "-·ask↵····for·f·in·*.csv;·do↵········wc·-l·\"$f\"↵····done↵",
+     "-·ask↵····for·f·in·*.csv;·do↵········wc·-l·\"$f\"↵····done↵"},
+    {"a line at an item's first word goes on it", Operation::AlignLeft, 0, 40, 0, false, "12)·aaa↵····bbb↵",
+     "12)·aaa·bbb↵"},
+    {"a nested item is no code", Operation::AlignLeft, 0, 40, 0, false, "-·a↵···-·b↵", "-·a↵···-·b↵"},
+    {"a block goes on while indented as far as its first line", Operation::AlignLeft, 0, 40, 0, false,
+     "a↵⇥x↵········y↵b↵", "a↵⇥x↵········y↵b↵"},
+    {"code at the end without a line end", Operation::AlignLeft, 0, 40, 0, false, "a↵····x··y", "a↵····x··y"},
+    {"a blank line inside code", Operation::AlignLeft, 0, 40, 0, false, "a↵····x↵↵····y↵b↵", "a↵····x↵↵····y↵b↵"},
+    {"the hang reads back as prose", Operation::AlignLeft, 0, 10, 5, true, "aaaa↵·····bbbb·cccc↵",
+     "aaaa·bbbb↵·····cccc↵"},
+    {"code right after a line under a hanging indent", Operation::AlignLeft, 0, 40, 2, true, "Run:↵····make↵",
+     "Run:↵····make↵"},
+    {"the margin's columns are not the writer's", Operation::AlignLeft, 2, 40, 0, false, "··a↵↵····x↵",
+     "··a↵↵····x↵"},
+    {"right alignment leaves code", Operation::AlignRight, 0, 10, 0, false, "ab↵····x↵", "········ab↵····x↵"},
+    {"fill leaves code", Operation::FillParagraph, 0, 0, 0, false, "a↵b↵····x↵····y↵", "a·b↵····x↵····y↵"},
+};
+
+const ReflowCase kQuotesAsWritten[] = {
+    {">> stays >>", Operation::AlignLeft, 0, 20, 0, false, ">>·a↵>>·b↵", ">>·a·b↵"},
+    {"> > stays > >", Operation::AlignLeft, 0, 20, 0, false, ">·>·a↵>>·b↵", ">·>·a·b↵"},
+    {"marks without a space after them", Operation::AlignLeft, 0, 20, 0, false, ">>a↵>>b↵", ">>a·b↵"},
+    {"one space after the marks is the prefix's", Operation::AlignLeft, 0, 20, 0, false, ">>···a↵", ">>·a↵"},
+    {"marks alone separate, as written", Operation::AlignLeft, 0, 20, 0, false, ">>·a↵>>↵>·>·b↵", ">>·a↵>>↵>·>·b↵"},
+    {"the written prefix counts in the width", Operation::AlignLeft, 0, 7, 0, false, ">·>·aa·bb↵", ">·>·aa↵>·>·bb↵"},
+    {"the hanging indent counts after the prefix", Operation::AlignLeft, 1, 10, 3, true, ">>·aaa·bbb·cc↵",
+     ">>··aaa↵>>····bbb↵>>····cc↵"},
+    {"marks without a space get one before a pad", Operation::AlignLeft, 2, 20, 0, false, ">a↵>b↵", ">···a·b↵"},
+    {"and before an item's hang", Operation::AlignLeft, 0, 6, 0, false, ">-·aa·bb↵", ">·-·aa↵>···bb↵"},
+};
+
+const char kReply[] =
+    "Hi·Martina,↵↵thanks·for·the·update.·I·read·it·twice·and·here·is·what·we·do·next.↵The·list:↵"
+    "-·confirm·the·dates·with·the·hotel·before·Friday↵-·ask·about·the·rooms↵··for·the·team↵↵"
+    "Run·this:↵····for·f·in·*.csv;·do↵········wc·-l·\"$f\"↵····done↵↵"
+    "Martina·wrote:↵>>·older·text↵>>·that·goes·on↵>·newer·text↵↵Cheers,↵Jonas↵--↵Jonas·Berg·|·Operations↵"
+    "Phone·+49·30·1234567↵";
+
+const ReflowCase kMessages[] = {
+    {"a reply keeps its structure", Operation::AlignLeft, 0, 40, 0, false, kReply,
+     "Hi·Martina,↵↵thanks·for·the·update.·I·read·it·twice↵and·here·is·what·we·do·next.·The·list:↵"
+     "-·confirm·the·dates·with·the·hotel↵··before·Friday↵-·ask·about·the·rooms·for·the·team↵↵"
+     "Run·this:↵····for·f·in·*.csv;·do↵········wc·-l·\"$f\"↵····done↵↵"
+     "Martina·wrote:↵>>·older·text·that·goes·on↵>·newer·text↵↵Cheers,↵Jonas↵--↵Jonas·Berg·|·Operations↵"
+     "Phone·+49·30·1234567↵"},
+};
+
+const ReflowCase kClosings[] = {
+    {"a closing is kept, the lines before it filled", Operation::AlignLeft, 0, 40, 0, false,
+     "Thanks·for·all↵the·help.↵Cheers,↵Jonas↵", "Thanks·for·all·the·help.↵Cheers,↵Jonas↵"},
+    {"two lines after the comma", Operation::AlignLeft, 0, 40, 0, false,
+     "See·you↵Best·regards,↵Jonas·Berg↵Operations↵", "See·you↵Best·regards,↵Jonas·Berg↵Operations↵"},
+    {"three lines after the comma are prose", Operation::AlignLeft, 0, 40, 0, false, "Best·regards,↵a↵b↵c↵",
+     "Best·regards,·a·b·c↵"},
+    {"a long line after the comma is prose", Operation::AlignLeft, 0, 80, 0, false,
+     "Hi,↵this·line·is·much·longer·than·thirty·columns↵", "Hi,·this·line·is·much·longer·than·thirty·columns↵"},
+    {"a line of 31 columns is no closing", Operation::AlignLeft, 0, 80, 0, false,
+     "a↵aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,↵J↵", "a·aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,·J↵"},
+    {"a paragraph that is only a closing", Operation::AlignLeft, 0, 40, 0, false, "Cheers,↵Jonas", "Cheers,↵Jonas"},
+    {"the greeting alone is prose", Operation::AlignLeft, 0, 40, 0, false, "Hi·Martina,↵↵text↵", "Hi·Martina,↵↵text↵"},
+    {"a closing in a quote keeps its prefix", Operation::AlignLeft, 0, 40, 0, false, ">·ok↵>·Cheers,↵>Jonas↵",
+     ">·ok↵>·Cheers,↵>Jonas↵"},
+    {"a closing loses its trailing blanks", Operation::AlignLeft, 0, 40, 0, false, "Cheers,··↵Jonas⇥↵", "Cheers,↵Jonas↵"},
+    {"the lines before a closing as their own paragraph", Operation::AlignLeft, 0, 10, 0, false,
+     "aaaa·bbbb·cccc↵Cheers,↵Jo↵", "aaaa·bbbb↵cccc↵Cheers,↵Jo↵"},
+    {"fill keeps a closing", Operation::FillParagraph, 0, 0, 0, false, "a↵b↵Cheers,↵Jo↵", "a·b↵Cheers,↵Jo↵"},
+    {"right alignment keeps a closing", Operation::AlignRight, 0, 10, 0, false, "a↵Cheers,↵Jo↵", "·········a↵Cheers,↵Jo↵"},
 };
 
 void ExpectReflows(const ReflowCase* begin, const ReflowCase* end) {
@@ -145,6 +279,33 @@ void ExpectReflows(const ReflowCase* begin, const ReflowCase* end) {
 TEST(UnixReflow, Paragraphs) { ExpectReflows(std::begin(kParagraphs), std::end(kParagraphs)); }
 TEST(UnixReflow, QuotedMail) { ExpectReflows(std::begin(kQuotes), std::end(kQuotes)); }
 TEST(UnixReflow, Signatures) { ExpectReflows(std::begin(kSignatures), std::end(kSignatures)); }
+TEST(UnixReflow, Lists) { ExpectReflows(std::begin(kLists), std::end(kLists)); }
+// U+2022 is a bullet in UTF-8 and in bytes alike; the byte 0x95 is a word.
+TEST(UnixReflow, TheUtf8BulletMarksAnItem) {
+    for (const TextEncoding e : {TextEncoding::Bytes, TextEncoding::Utf8}) {
+        EXPECT_EQ(Visible(RunUnix(Operation::AlignLeft, "a\n\xE2\x80\xA2 bb cc\n", {0, 6, 0, false}, 0, e)),
+                  Visible(e == TextEncoding::Utf8 ? "a\n\xE2\x80\xA2 bb\n  cc\n" : "a\n\xE2\x80\xA2 bb\n    cc\n"));
+        EXPECT_EQ(Visible(RunUnix(Operation::AlignLeft, "a\n\x95 b\n", {0, 20, 0, false}, 0, e)), Visible("a \x95 b\n"));
+    }
+}
+TEST(UnixReflow, ListLookalikes) { ExpectReflows(std::begin(kListLookalikes), std::end(kListLookalikes)); }
+TEST(UnixReflow, Preformatted) { ExpectReflows(std::begin(kPreformatted), std::end(kPreformatted)); }
+TEST(UnixReflow, QuotesAsWritten) { ExpectReflows(std::begin(kQuotesAsWritten), std::end(kQuotesAsWritten)); }
+TEST(UnixReflow, Closings) { ExpectReflows(std::begin(kClosings), std::end(kClosings)); }
+TEST(UnixReflow, Messages) { ExpectReflows(std::begin(kMessages), std::end(kMessages)); }
+
+// Left Align and Fill Paragraph give back their own result on a message
+// with every structure, at left margins below 4.
+TEST(UnixReflow, ItsOwnResultOnAReplyComesBackUnchanged) {
+    const std::string text = Unix(kReply);
+    for (const Operation op : {Operation::AlignLeft, Operation::FillParagraph}) {
+        for (const Margins m : {Margins{0, 30, 0, false}, Margins{2, 40, 4, true}, Margins{3, 20, 1, true}}) {
+            const std::string once = RunUnix(op, text, m, 0);
+            EXPECT_EQ(Visible(RunUnix(op, once, m, 0)), Visible(once))
+                << OperationName(op) << " at " << m.Left << ".." << m.Right << " hanging " << m.Hanging;
+        }
+    }
+}
 
 TEST(UnixReflow, ItsOwnResultComesBackUnchanged) {
     const std::string text = Unix(
@@ -394,24 +555,32 @@ TEST(UnixLines, CrLfTextGivesTheLfTextsResultWithCrLf) {
     }
 }
 
-// Quoted lines of random depths: each run of one depth comes out with that
-// depth's prefix on every line, its words in order, no line wider than the
-// margin unless it holds one word.
+// Quoted lines of random depths and spellings: each run of one depth comes
+// out with the prefix of its first line as written on every line, its
+// words in order, no line wider than the margin unless it holds one word.
 TEST(UnixReflow, QuoteDepthsOnRandomLines) {
+    struct Run {
+        std::int64_t Depth;
+        std::string Prefix;
+        std::vector<std::string> Words;
+    };
     std::mt19937 rng(17);
     for (int round = 0; round < 1000; ++round) {
         std::string text;
-        std::vector<std::pair<std::int64_t, std::vector<std::string>>> runs;
+        std::vector<Run> runs;
         const int lines = 1 + static_cast<int>(rng() % 8);
         for (int l = 0; l < lines; ++l) {
             const std::int64_t depth = rng() % 3;
-            for (std::int64_t d = 0; d < depth; ++d) text += rng() % 2 == 0 ? ">" : "> ";
-            if (runs.empty() || runs.back().first != depth) runs.push_back({depth, {}});
+            std::string marks;
+            for (std::int64_t d = 0; d < depth; ++d) marks += rng() % 2 == 0 ? ">" : "> ";
+            text += marks;
+            if (runs.empty() || runs.back().Depth != depth)
+                runs.push_back({depth, depth == 0 ? "" : std::string(StripTrailing(marks, ' ')) + " ", {}});
             const int words = 1 + static_cast<int>(rng() % 5);
             for (int w = 0; w < words; ++w) {
                 const std::string word(1 + rng() % 9, static_cast<char>('a' + rng() % 26));
                 text += " " + word;
-                runs.back().second.push_back(word);
+                runs.back().Words.push_back(word);
             }
             text += '\n';
         }
@@ -423,28 +592,213 @@ TEST(UnixReflow, QuoteDepthsOnRandomLines) {
         std::int64_t lastDepth = -1;
         std::vector<std::string> words;
         for (const std::string_view line : Lines(result)) {
-            std::int64_t depth = 0;
-            std::string_view rest = line;
-            while (rest.substr(0, 2) == "> ") {
-                ++depth;
-                rest.remove_prefix(2);
-            }
+            const std::size_t marksEnd = line.find_first_not_of("> ");
+            const std::string_view marks = line.substr(0, marksEnd);
+            const auto depth = static_cast<std::int64_t>(std::count(marks.begin(), marks.end(), '>'));
             if (depth != lastDepth && lastDepth >= 0) {
-                ASSERT_EQ(words, runs[run].second) << context;
+                ASSERT_EQ(words, runs[run].Words) << context;
                 words.clear();
                 ++run;
             }
             ASSERT_LT(run, runs.size()) << context;
-            ASSERT_EQ(depth, runs[run].first) << context;
+            ASSERT_EQ(depth, runs[run].Depth) << context;
+            ASSERT_EQ(line.substr(0, runs[run].Prefix.size()), runs[run].Prefix) << context;
             lastDepth = depth;
-            const std::vector<std::string> own = Words(rest);
+            const std::vector<std::string> own = Words(line.substr(runs[run].Prefix.size()));
             if (own.size() > 1) {
                 ASSERT_LE(static_cast<std::int32_t>(line.size()), rm) << context;
             }
             words.insert(words.end(), own.begin(), own.end());
         }
-        ASSERT_EQ(words, runs[run].second) << context;
+        ASSERT_EQ(words, runs[run].Words) << context;
         ASSERT_EQ(run + 1, runs.size()) << context;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Properties on random messages: prose, lists, code, closings and a
+// signature, quoted in every spelling, between blank lines.
+
+// What a block of a message must come out as.
+struct Block {
+    enum Kind { Prose, List, Kept } kind;
+    std::string prefix;                           // the first line's, as written
+    std::vector<std::vector<std::string>> items;  // Prose: one entry; List: each item's words, marker first
+    std::vector<std::int64_t> indents;            // List: each item's indentation
+    std::vector<std::string> kept;                // Kept: the lines as they must come out
+};
+
+// Words that make the filler's choices matter: markers, list lookalikes,
+// words wider than a line.
+const char* const kMessageWords[] = {"a", "bb", "ccc", "word", "longer", "-", "3.", "b)", "2026.", "7.5", "A.",
+                                     "a>b", "\xE2\x80\xA2", "-word", "https://example.org/a/long/path"};
+const char* const kMarkers[] = {"-", "*", "+", "1.", "12)", "c)", "\xE2\x80\xA2"};
+const char* const kSpellings[3][3] = {{"", "", ""}, {"> ", ">", "> "}, {">> ", "> > ", ">>"}};
+
+std::string RandomWord(std::mt19937& rng, bool mayBeMarker) {
+    for (;;) {
+        const std::string word = kMessageWords[rng() % std::size(kMessageWords)];
+        if (mayBeMarker || !ReadsAsListMarker(word)) return word;
+    }
+}
+
+// Words on lines of random length, each line after prefix and pad;
+// the first word of each line is no marker, so that the lines stay prose.
+std::string RandomLines(std::mt19937& rng, const std::string& prefix, std::int64_t depth, std::string pad,
+                        const std::string& laterPad, std::vector<std::string>& words) {
+    std::string text;
+    const int lines = 1 + static_cast<int>(rng() % 3);
+    for (int l = 0; l < lines; ++l) {
+        text += (l == 0 ? prefix : kSpellings[depth][rng() % 3]) + pad;
+        pad = laterPad.substr(0, rng() % (laterPad.size() + 1));
+        const int count = 1 + static_cast<int>(rng() % 5);
+        for (int w = 0; w < count; ++w) {
+            const std::string word = RandomWord(rng, w > 0);
+            text += (w > 0 ? " " : "") + word;
+            words.push_back(word);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::string RandomMessage(std::mt19937& rng, std::vector<Block>& blocks) {
+    std::string text;
+    const int count = 1 + static_cast<int>(rng() % 5);
+    for (int b = 0; b < count; ++b) {
+        if (b > 0) text += '\n';
+        const std::int64_t depth = rng() % 3;
+        const unsigned kind = rng() % 4;
+        // An item's indentation after marks without a space would lose a
+        // column to the prefix: its first line takes a spelling that ends
+        // in one.
+        const std::string prefix = kSpellings[depth][kind == 1 ? 0 : rng() % 3];
+        Block block{Block::Prose, prefix, {}, {}, {}};
+        switch (kind) {
+            case 0:
+                block.items.emplace_back();
+                text += RandomLines(rng, prefix, depth, "", "  ", block.items.back());
+                break;
+            case 1: {
+                block.kind = Block::List;
+                const int items = 1 + static_cast<int>(rng() % 3);
+                for (int i = 0; i < items; ++i) {
+                    const std::int64_t indent = i > 0 && rng() % 2 == 0 ? 2 : 0;
+                    const std::string marker = kMarkers[rng() % std::size(kMarkers)];
+                    block.items.push_back({marker});
+                    block.indents.push_back(indent);
+                    text += RandomLines(rng, prefix,
+                                        depth, std::string(indent, ' ') + marker + " ", "   ", block.items.back());
+                }
+                break;
+            }
+            case 2: {
+                block.kind = Block::Kept;
+                const int lines = 1 + static_cast<int>(rng() % 3);
+                for (int l = 0; l < lines; ++l) {
+                    std::string line = (l == 0 ? prefix : kSpellings[depth][rng() % 3]) +
+                                       (rng() % 3 == 0 ? "\t" : std::string(5 + rng() % 4, ' '));
+                    line += RandomWord(rng, true) + "  " + RandomWord(rng, true) + (rng() % 2 == 0 ? "  " : "");
+                    block.kept.push_back(line);
+                    text += line + "\n";
+                }
+                break;
+            }
+            default:
+                block.kind = Block::Kept;
+                block.kept = {prefix + "Best regards,", kSpellings[depth][rng() % 3] + std::string("Jonas")};
+                text += block.kept[0] + "  \n" + block.kept[1] + "\n";
+                break;
+        }
+        blocks.push_back(block);
+    }
+    if (rng() % 2 == 0) {
+        const Block signature{Block::Kept, "", {}, {}, {rng() % 2 == 0 ? "--" : "-- ", "Jonas Berg  ", "", "   x"}};
+        for (const std::string& line : signature.kept) text += line + "\n";
+        blocks.push_back(signature);
+    }
+    return text;
+}
+
+// The Left Align of a random message: kept lines byte for byte; each
+// paragraph under its prefix as written, its words whole and in order;
+// each item at its indentation, its marker first, its later lines at its
+// first word; no line but an item's first starts with a marker; no line
+// past the margin unless it holds one word and the markers after it; and
+// a second run changes nothing, as it does after Fill Paragraph.
+TEST(UnixReflow, PropertiesOnRandomMessages) {
+    std::mt19937 rng(25);
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<Block> blocks;
+        const std::string text = RandomMessage(rng, blocks);
+        const auto lm = static_cast<std::int32_t>(rng() % 3);
+        const auto rm = lm + 8 + static_cast<std::int32_t>(rng() % 30);
+        const auto hgi = static_cast<std::int32_t>(rng() % 4);
+        const bool hi = rng() % 2 == 0;
+        const std::string result = RunUnix(Operation::AlignLeft, text, {lm, rm, hgi, hi}, 0);
+        const std::string context = Visible(text) + " -> " + Visible(result) + " at " + std::to_string(lm) + ".." +
+                                    std::to_string(rm) + (hi ? " hanging " + std::to_string(hgi) : "");
+        ASSERT_EQ(Visible(RunUnix(Operation::AlignLeft, result, {lm, rm, hgi, hi}, 0)), Visible(result))
+            << "a second run changes nothing: " << context;
+        const std::string filled = RunUnix(Operation::FillParagraph, text, {}, 0);
+        ASSERT_EQ(Visible(RunUnix(Operation::FillParagraph, filled, {}, 0)), Visible(filled))
+            << "Fill Paragraph a second time changes nothing: " << Visible(text);
+
+        const std::vector<std::string_view> lines = Lines(result);
+        std::size_t at = 0;
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            const Block& block = blocks[b];
+            if (b > 0 && block.kept.empty() == false && block.kept[0].substr(0, 2) == "--") {
+                // The signature follows the last block directly.
+            } else if (b > 0) {
+                ASSERT_LT(at, lines.size()) << context;
+                ASSERT_EQ(lines[at++], "") << context;
+            }
+            if (block.kind == Block::Kept) {
+                for (const std::string& kept : block.kept) {
+                    ASSERT_LT(at, lines.size()) << context;
+                    ASSERT_EQ(Visible(lines[at++]), Visible(kept)) << context;
+                }
+                continue;
+            }
+            // Marks without a space get one before a pad.
+            const bool pads = lm > 0 || (hi && hgi > 0) || block.kind == Block::List;
+            const std::string prefix = block.prefix.empty() || block.prefix.back() != '>' || !pads ? block.prefix
+                                                                                                  : block.prefix + " ";
+            for (std::size_t i = 0; i < block.items.size(); ++i) {
+                std::vector<std::string> words;
+                std::int64_t hang = -1;
+                while (words.size() < block.items[i].size()) {
+                    ASSERT_LT(at, lines.size()) << context;
+                    const std::string_view line = lines[at++];
+                    ASSERT_EQ(line.substr(0, prefix.size()), prefix) << context;
+                    const std::string_view rest = line.substr(prefix.size());
+                    const std::size_t pad = std::min(rest.find_first_not_of(' '), rest.size());
+                    const std::vector<std::string> own = Words(rest);
+                    ASSERT_FALSE(own.empty()) << context;
+                    const bool first = words.empty();
+                    if (block.kind == Block::List && first) {
+                        ASSERT_EQ(own[0], block.items[i][0]) << "the marker starts its item: " << context;
+                        ASSERT_EQ(static_cast<std::int64_t>(pad), std::max<std::int64_t>(lm, block.indents[i])) << context;
+                        hang = static_cast<std::int64_t>(pad + own[0].size() + 1);
+                    } else if (block.kind == Block::List) {
+                        ASSERT_EQ(static_cast<std::int64_t>(pad), hang) << "an item's later lines hang: " << context;
+                    } else {
+                        ASSERT_EQ(static_cast<std::int64_t>(pad), first || !hi ? lm : hgi) << context;
+                    }
+                    if (!first) {
+                        ASSERT_FALSE(ReadsAsListMarker(own[0])) << "a marker starts a line: " << context;
+                    }
+                    if (static_cast<std::int64_t>(line.size()) > rm) {
+                        for (std::size_t w = 1; w < own.size(); ++w)
+                            ASSERT_TRUE(ReadsAsListMarker(own[w])) << "past the margin: " << context;
+                    }
+                    words.insert(words.end(), own.begin(), own.end());
+                }
+                ASSERT_EQ(words, block.items[i]) << context;
+            }
+        }
+        ASSERT_EQ(at, lines.size()) << context;
     }
 }
 
