@@ -459,6 +459,8 @@ ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget&
         OptionsDialog dialog;
         dialog.SettingsPath = context.SettingsPath;
         dialog.OnTheFly = 1;
+        // Flowed text keeps to the translators' 78 columns unless told otherwise.
+        if (context.Flowed && context.Rules == TextRules::Unix) dialog.RightMarginDefault = kDriverRightMargin;
         context.Ui->RunOptions(dialog);
         if (dialog.ReformatChosen == 0) return ResultCancelled;
         const Margins chosen{dialog.LeftMargin, dialog.RightMargin, dialog.HangingIndent, dialog.HI == 1};

@@ -1223,6 +1223,13 @@ case_flowed() {
   tw run reformat-paragraph --flowed --align left -w 20 "$dir/quoted.txt"
   status_is 0
   out_is '> a b\n'
+  # Without a terminal its dialog shows the translators' 78 when none is stored.
+  setsid -w "$HOST" --config-dir "$dir/config" run reformat-paragraph --flowed <"$dir/quoted.txt" \
+    >"$dir/out" 2>"$dir/err"
+  rc=$?
+  status_is 0
+  out_is '> a b\n'
+  err_has "left margin 0, right margin 78, hanging indent off, align left"
 
   usage_error "option '--flowed' does not apply to 'Right Align'" run right-align --flowed "$dir/in.txt"
   usage_error "options '--flowed' and '--mail-rules' exclude each other" run left-align --flowed --mail-rules "$dir/in.txt"
