@@ -196,7 +196,8 @@ void LineFiller::PutLine(std::string_view piece, std::int64_t cells, bool mayHol
     if (!prefix_.empty()) out_.PutPlain(prefix_);
     const std::int64_t pad = PadFor(align_, CurrentShape(), cells);
     if (flowed_ && prefix_.empty() &&
-        (pad > 0 || (!piece.empty() && (piece.front() == '>' || piece.front() == ' ')) || piece.substr(0, 5) == "From "))
+        (pad > 0 || (!piece.empty() && (piece.front() == '>' || piece.front() == ' ')) || piece.substr(0, 5) == "From " ||
+         (soft && piece == "From")))
         out_.Put(' ');  // space-stuffed: a reader takes one leading space off
     out_.PutRepeat(' ', pad);
     if (mayHoldLf) {

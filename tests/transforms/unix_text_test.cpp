@@ -831,6 +831,7 @@ const FlowedCase kFlowed[] = {
     {"an empty quoted line is the marks alone", 0, 78, ">·a↵>·↵>·b↵", ">·a↵>↵>·b↵"},
     {"stuffing comes off and goes back where it must", 0, 78, "·From·here·↵on↵·>a↵", "·From·here·on↵·>a↵"},
     {"a pad is stuffed and counted", 2, 8, "aa·bb·cc↵", "···aa·↵···bb·↵···cc↵"},
+    {"a soft line that reads \"From \" is stuffed", 0, 5, "From·here↵", "·From·↵here↵"},
     {"the signature is never flowed and stays as written", 0, 78, "a·↵--·↵x·↵y↵", "a↵--·↵x·↵y↵"},
     {"a soft line before the signature ends there", 0, 78, "a·↵--↵x↵", "a↵--↵x↵"},
     {"a list item starts a paragraph, its soft lines go on it", 0, 12, "Items:↵-·one·↵two·three↵-·four↵",
