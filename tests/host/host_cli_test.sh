@@ -1372,6 +1372,7 @@ cases=(
   prompt_cancelled_or_refused_writes_no_output
   reformat_paragraph_takes_its_options
   margins_for_one_run
+  flowed
   config_saves_and_shows_the_options
   refused_values_store_nothing
   values_that_cannot_be_typed_are_refused
