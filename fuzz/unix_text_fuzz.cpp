@@ -180,8 +180,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.Right = std::max(m.Left, m.Hanging) + provider.ConsumeIntegralInRange<std::int32_t>(1, 60);
     values.Number = provider.ConsumeIntegralInRange<std::int32_t>(-2, 40);
     values.Encoding = provider.ConsumeBool() ? TextEncoding::Utf8 : TextEncoding::Bytes;
+    // Align Left reads no number: an odd one asks for format=flowed, so that
+    // the seeds keep their bytes.
+    values.Flowed = operation == Operation::AlignLeft && values.Number % 2 != 0;
     const std::string text = provider.ConsumeRemainingBytesAsString();
     if (m.Right > kCostlyColumn) return 0;
+    if (values.Flowed) {
+        // Soft lines end in a space: held to the reference and to itself
+        // streamed, which know that.
+        Shipped(operation, text, values);
+        return 0;
+    }
     switch (operation) {
         case Operation::AlignLeft:
         case Operation::AlignRight:

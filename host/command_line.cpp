@@ -21,11 +21,16 @@ constexpr unsigned kWithDialog = Bit(TranslatorDialog::Number) | Bit(TranslatorD
 // The reflows that read the stored margins, which take margins for one run.
 constexpr unsigned kMarginReaders = 1u << 8;
 constexpr unsigned kMarginTakers = Bit(TranslatorDialog::Options) | kMarginReaders;
+// The reflows that may align left, which read and write format=flowed.
+constexpr unsigned kLeftAligners = 1u << 9;
+
+bool AlignsLeft(std::int32_t id) { return id == static_cast<std::int32_t>(Operation::AlignLeft) || id == kReformatParagraph; }
 
 // What a translator is, as the options' Dialogs name it.
 unsigned TranslatorBits(std::int32_t id) {
     const TranslatorRow* row = FindTranslator(id);
-    return Bit(row != nullptr ? row->Dialog : TranslatorDialog::None) | (ReadsStoredMargins(id) ? kMarginReaders : 0);
+    return Bit(row != nullptr ? row->Dialog : TranslatorDialog::None) | (ReadsStoredMargins(id) ? kMarginReaders : 0) |
+           (AlignsLeft(id) ? kLeftAligners : 0);
 }
 
 struct CommandRow {
@@ -80,6 +85,10 @@ const OptionRow kOptions[] = {
      "module does, and keep their CR LF in the\n"
      "result (older name: --crlf)"},
     {OptionId::MailRules, 0, "crlf", nullptr, Bit(CommandId::Run), kAnyTranslator, false, ""},
+    {OptionId::Flowed, 0, "flowed", nullptr, Bit(CommandId::Run), kLeftAligners, true,
+     "Left Align and Reformat Paragraph (left):\n"
+     "read and write the text as format=flowed\n"
+     "(RFC 3676, DelSp=No) under the text rules"},
     {OptionId::Encoding, 0, "encoding", "WHICH", Bit(CommandId::Run), kAnyTranslator, true,
      "under the text rules, count columns in\n"
      "UTF-8 display cells (utf-8) or in bytes\n"
@@ -216,6 +225,7 @@ bool Apply(const OptionRow& row, const std::string& value, CommandLine& line, st
         case OptionId::NoHangingIndent: answers.NoHangingIndent = true; break;
         case OptionId::Save: answers.Save = true; break;
         case OptionId::Show: line.Show = true; break;
+        case OptionId::Flowed: break;
         case OptionId::Align:
             if (value == AlignWord(AlignType::Left)) answers.Align = AlignType::Left;
             else if (value == AlignWord(AlignType::Right)) answers.Align = AlignType::Right;
@@ -326,6 +336,14 @@ bool CheckCommand(CommandLine& line, std::string& error) {
         error = "option '--show' takes no dialog answers";
         return false;
     }
+    if (line.Has(OptionId::Flowed) && line.MailRules) {
+        error = "options '--flowed' and '--mail-rules' exclude each other";
+        return false;
+    }
+    if (line.Has(OptionId::Flowed) && line.Answers.Align && *line.Answers.Align != AlignType::Left) {
+        error = "option '--flowed' needs '--align=left'";
+        return false;
+    }
     if (line.Answers.HangingIndent && line.Answers.NoHangingIndent) {
         error = "options '--hanging-indent' and '--no-hanging-indent' exclude each other";
         return false;
@@ -372,8 +390,9 @@ bool CommandLine::Has(OptionId option) const {
 }
 
 bool CommandLine::HasAnswers() const {
+    // --flowed says how the text reads, not what a dialog is told.
     for (OptionId id : Given)
-        if (Row(id).Dialogs != kAnyTranslator) return true;
+        if (id != OptionId::Flowed && Row(id).Dialogs != kAnyTranslator) return true;
     return false;
 }
 

@@ -32,6 +32,7 @@ enum class OptionId {
     Align,
     Save,
     Show,
+    Flowed,
 };
 
 // Answers to the module's dialogs given on the command line. They are meant

@@ -26,6 +26,8 @@ struct FileJob {
     // (TextCall::RunGiven and RunMargins); natively only.
     std::int32_t RunGiven = 0;
     MarginValues RunMargins{};
+    // The text read and written as format=flowed (TextCall::Flowed); natively only.
+    bool Flowed = false;
 };
 
 // What the module said and found.

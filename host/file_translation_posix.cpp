@@ -262,6 +262,7 @@ int TranslateFiles(PluginHost& host, const FileJob& job, FileOutcome& outcome) {
     call.FirstNul = -1;
     call.RunGiven = job.RunGiven;
     call.RunMargins = job.RunMargins;
+    call.Flowed = job.Flowed ? 1 : 0;
     outcome.Result = host.TranslateFd(job.TranslatorId, job.InputPath, call, outcome.Notes, job.Script, outcome.Error);
     outcome.RulesApplied = static_cast<TextCallRules>(call.RulesApplied);
     outcome.FirstNul = call.FirstNul;

@@ -189,6 +189,8 @@ int ChooseTranslator(const PluginHost& host, const CommandLine& line, Translator
         return UsageError("margins for one run of '" + translator->Name +
                           "' need the native module; this one takes files alone (store them with 'tidewick config "
                           "--save')");
+    if (line.Has(OptionId::Flowed) && !host.HasDescriptorEntry())
+        return UsageError("option '--flowed' needs the native module; this one has the mail program's rules alone");
     chosen = *translator;
     return 0;
 }
@@ -249,6 +251,7 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     job.Encoding = line.Encoding.value_or(LocaleIsUtf8() ? UnixEncoding::Utf8 : UnixEncoding::Bytes);
     job.KeepCrLf = line.MailRules;
     if (ReadsStoredMargins(translator.Id)) RunMarginsOf(line, job.RunGiven, job.RunMargins);
+    job.Flowed = line.Has(OptionId::Flowed);
     FileOutcome outcome;
     const int status = TranslateFiles(host, job, outcome);
     WarnEach(outcome.Notes);

@@ -131,6 +131,10 @@ struct TextCall {
     // 0 (and the margins 0) when no dialog ended with Reformat.
     std::int32_t DialogAlign;
     MarginValues DialogOptions;
+    // in: 1 reads and writes the text as format=flowed (DelSp=No) under the
+    // text rules, for Left Align and Reformat Paragraph left-aligned; the
+    // others ignore it, with a note. 0 otherwise.
+    std::int32_t Flowed;
 };
 
 // The console answers' entry point, as the host holds it.

@@ -36,6 +36,7 @@ DriverContext DescriptorContext(const TextCall& call, DriverContext base) {
     base.LfTextAsCrLf = true;
     base.KeepCrLf = call.KeepCrLf == 1;
     base.NulIsNotText = true;
+    base.Flowed = call.Flowed == 1;
     const MarginValues& run = call.RunMargins;
     GivenMargins& given = base.RunMargins;
     given = GivenMargins{};

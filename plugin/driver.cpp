@@ -459,6 +459,8 @@ ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget&
         OptionsDialog dialog;
         dialog.SettingsPath = context.SettingsPath;
         dialog.OnTheFly = 1;
+        // Flowed text keeps to the translators' 78 columns unless told otherwise.
+        if (context.Flowed && context.Rules == TextRules::Unix) dialog.RightMarginDefault = kDriverRightMargin;
         context.Ui->RunOptions(dialog);
         if (dialog.ReformatChosen == 0) return ResultCancelled;
         const Margins chosen{dialog.LeftMargin, dialog.RightMargin, dialog.HangingIndent, dialog.HI == 1};
@@ -489,7 +491,12 @@ ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget&
         encoding = TextEncoding::Bytes;
     }
     report.RulesApplied = rules;
-    const OperationValues values{margins, number, context.CodePages, encoding, std::nullopt};
+    OperationValues values{margins, number, context.CodePages, encoding, std::nullopt};
+    values.Flowed = context.Flowed && rules == TextRules::Unix;
+    if (values.Flowed && !ReadsFlowed(*operation, values)) {
+        if (noted) report.Notes += "format=flowed applies to left alignment only; the text is aligned without it\n";
+        values.Flowed = false;
+    }
     ResultCode result = ResultOk;
     if (rules == TextRules::Unix) {
         result = StreamUnixResult(*operation, text, ended, input, values, output, status, context, report);

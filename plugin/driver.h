@@ -170,6 +170,8 @@ struct DriverContext {
     // Margins for this run, for the translators that read the stored ones
     // (ReadsStoredMargins); a refused one fails the run (RefusedGivenMargin).
     GivenMargins RunMargins{};
+    // With the Unix rules: Align Left reads and writes format=flowed.
+    bool Flowed = false;
 };
 
 // How much of a text the Unix rules read before choosing the rules, and

@@ -79,7 +79,7 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
     // is measured once, and its width carried along with it.
     for (;;) {
         const LineShape& shape = CurrentShape();
-        const std::int64_t w = shape.Width;
+        const std::int64_t w = TextWidth(shape);
         // A space just past the width still breaks under the Unix rule,
         // which does not count it.
         const std::int64_t look = rule_ == BreakRule::Unix ? w + 1 : w;
@@ -154,11 +154,11 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
                     Carry(rest, Cells(rest), tailMayHoldLf);
                     if (inTail == std::string_view::npos) return;
                     tail.remove_prefix(inTail + 1);
-                    PutLine(std::string_view(carried_).substr(carriedStart_), carriedCells_, carriedMayHoldLf_, true);
+                    PutLine(std::string_view(carried_).substr(carriedStart_), carriedCells_, carriedMayHoldLf_, true, flowed_);
                     DropCarried(carried_.size() - carriedStart_, carriedCells_);
                 } else {
                     const std::string_view word = tail.substr(0, inTail);
-                    PutLine(word, Cells(word), tailMayHoldLf, true);
+                    PutLine(word, Cells(word), tailMayHoldLf, true, flowed_);
                     tail.remove_prefix(inTail + 1);
                 }
                 lineOut_ = true;
@@ -166,10 +166,10 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
             }
         }
         if (inPlace) {
-            PutLine(tail.substr(0, put), putCells, tailMayHoldLf, true);
+            PutLine(tail.substr(0, put), putCells, tailMayHoldLf, true, flowed_);
             tail.remove_prefix(drop);
         } else {
-            PutLine(held.substr(0, put), putCells, carriedMayHoldLf_, true);
+            PutLine(held.substr(0, put), putCells, carriedMayHoldLf_, true, flowed_);
             DropCarried(drop, dropCells);
         }
         lineOut_ = true;
@@ -177,21 +177,35 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
 }
 
 void LineFiller::Finish(bool lineEnd) {
-    PutLine(std::string_view(carried_).substr(carriedStart_), carriedCells_, carriedMayHoldLf_, lineEnd);
+    PutLine(std::string_view(carried_).substr(carriedStart_), carriedCells_, carriedMayHoldLf_, lineEnd, false);
     carried_.clear();
     carriedStart_ = 0;
     carriedCells_ = 0;
     carriedMayHoldLf_ = false;
 }
 
-void LineFiller::PutLine(std::string_view piece, std::int64_t cells, bool mayHoldLf, bool lineEnd) {
+std::int64_t LineFiller::TextWidth(const LineShape& shape) const {
+    // A flowed line keeps a column for the space of its soft break, and one
+    // for the stuffing before a pad when no prefix starts it.
+    if (!flowed_) return shape.Width;
+    const std::int64_t stuffing = prefix_.empty() && shape.Indent > 0 ? 1 : 0;
+    return std::max<std::int64_t>(shape.Width - 1 - stuffing, 1);
+}
+
+void LineFiller::PutLine(std::string_view piece, std::int64_t cells, bool mayHoldLf, bool lineEnd, bool soft) {
     if (!prefix_.empty()) out_.PutPlain(prefix_);
-    out_.PutRepeat(' ', PadFor(align_, CurrentShape(), cells));
+    const std::int64_t pad = PadFor(align_, CurrentShape(), cells);
+    if (flowed_ && prefix_.empty() &&
+        (pad > 0 || (!piece.empty() && (piece.front() == '>' || piece.front() == ' ')) || piece.substr(0, 5) == "From " ||
+         (soft && piece == "From")))
+        out_.Put(' ');  // space-stuffed: a reader takes one leading space off
+    out_.PutRepeat(' ', pad);
     if (mayHoldLf) {
         out_.Put(piece);
     } else {
         out_.PutPlain(piece);
     }
+    if (soft) out_.Put(' ');
     if (lineEnd) out_.Put('\n');
 }
 

@@ -66,6 +66,15 @@ public:
     // after it.
     void NeverStartALineWith(bool (*word)(std::string_view)) { noLineStart_ = word; }
 
+    // Lines as format=flowed writes them (DelSp=No): a line that breaks
+    // inside a paragraph ends in one space, which counts in its width, and
+    // a line without a prefix that would start with a space, '>' or "From "
+    // gets one space before it, which counts in the width before a pad
+    // (a first word that starts with '>' or "From " takes one column past
+    // it). Meant for left alignment.
+    //   "ab cd" at w 4 -> "ab ", "cd"      ">a b" at w 4 -> " >a ", "b"
+    void WriteFlowed() { flowed_ = true; }
+
     // Puts the rest of the working text as the paragraph's last line, which
     // ends with LF when lineEnd. The rest may be empty: a line of the prefix
     // and the pad alone.
@@ -74,7 +83,9 @@ public:
 private:
     const LineShape& CurrentShape() const { return lineOut_ ? later_ : first_; }
     // piece is cells wide.
-    void PutLine(std::string_view piece, std::int64_t cells, bool mayHoldLf, bool lineEnd);
+    void PutLine(std::string_view piece, std::int64_t cells, bool mayHoldLf, bool lineEnd, bool soft);
+    // How many columns a line of shape holds before its line end.
+    std::int64_t TextWidth(const LineShape& shape) const;
     // bytes, cells wide, join the carried text.
     void Carry(std::string_view bytes, std::int64_t cells, bool mayHoldLf);
     // The first n carried bytes, cells wide, are put.
@@ -107,6 +118,7 @@ private:
     std::int64_t carriedCells_ = 0;  // how wide the carried text not yet put stands
     bool carriedMayHoldLf_ = false;
     bool lineOut_ = false;
+    bool flowed_ = false;
     bool (*noLineStart_)(std::string_view) = nullptr;  // a line of this paragraph is out: the later shape applies
 };
 

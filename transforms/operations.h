@@ -34,6 +34,9 @@ struct OperationValues {
     // line end (FirstLineEnd), LF when it has none. A text run in parts
     // takes it from the first part that holds a line end.
     std::optional<LineEndForm> LineEnd;
+    // Under the Unix rules, Align Left reads and writes its text as
+    // format=flowed (unix_text.h); the other operations ignore it.
+    bool Flowed = false;
 };
 
 // Puts into out the result of operation under rules on text: the mail

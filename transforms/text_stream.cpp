@@ -101,7 +101,7 @@ std::size_t UnixTextStream::ReflowCut() {
             return start_;
         }
         scanned_ = end + 1;
-        if (SeparatesParagraphs(line)) cut = scanned_;
+        if (SeparatesParagraphs(line, ReadsFlowed(operation_, values_))) cut = scanned_;
     }
     return cut;
 }

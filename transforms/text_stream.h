@@ -5,7 +5,8 @@
 //  - the line-by-line translators and the code pages, up to the last LF
 //    (Number Lines numbers on from one part to the next);
 //  - the reflows, up to the last line that separates paragraphs
-//    (SeparatesParagraphs), with what the reflow carries past it
+//    (SeparatesParagraphs, which read as format=flowed also asks for no
+//    soft break), with what the reflow carries past it
 //    (ReflowCarry); from a signature line ("-- " or "--") on, up to the
 //    last LF, its lines passing as they are.
 // So memory holds a piece, plus the longest line, or for the reflows the

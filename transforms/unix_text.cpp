@@ -52,6 +52,15 @@ struct ReadLine {
     std::string_view Text;    // Rest without its leading and trailing white space
 };
 
+// ReadLine's fields for content after the prefix.
+ReadLine WithContent(std::int64_t depth, std::string_view prefix, std::string_view rest) {
+    std::int64_t indent = 0;
+    std::size_t k = 0;
+    for (; k < rest.size() && IsBlank(rest[k]); ++k) indent = rest[k] == '\t' ? (indent / 8 + 1) * 8 : indent + 1;
+    while (k < rest.size() && IsAsciiWhitespace(rest[k])) ++k;
+    return {depth, prefix, rest, indent, StripTrailingWhitespace(rest.substr(k))};
+}
+
 //   "> > a b" -> {2, "> > ", "a b", 0, "a b"}    ">>  a" -> {2, ">> ", " a", 1, "a"}
 //   " > a" -> {0, "", " > a", 1, "> a"}
 ReadLine Read(std::string_view line) {
@@ -69,12 +78,18 @@ ReadLine Read(std::string_view line) {
             break;
         }
     }
-    const std::string_view rest = line.substr(i);
-    std::int64_t indent = 0;
-    std::size_t k = 0;
-    for (; k < rest.size() && IsBlank(rest[k]); ++k) indent = rest[k] == '\t' ? (indent / 8 + 1) * 8 : indent + 1;
-    while (k < rest.size() && IsAsciiWhitespace(rest[k])) ++k;
-    return {depth, line.substr(0, i), rest, indent, StripTrailingWhitespace(rest.substr(k))};
+    return WithContent(depth, line.substr(0, i), line.substr(i));
+}
+
+// A line as format=flowed reads it: the depth is the count of '>' that
+// begin it (the prefix is those marks alone), one space after them is
+// stuffing and taken off, and Rest is the rest.
+//   "> > a" -> {1, ">", "> a", 0, "> a"}    " From x" -> {0, "", "From x", 0, "From x"}
+ReadLine ReadFlowed(std::string_view line) {
+    std::size_t depth = 0;
+    while (depth < line.size() && line[depth] == '>') ++depth;
+    const std::size_t from = depth < line.size() && line[depth] == ' ' ? depth + 1 : depth;
+    return WithContent(static_cast<std::int64_t>(depth), line.substr(0, depth), line.substr(from));
 }
 
 // The length of the list marker that starts text (which does not start
@@ -101,6 +116,10 @@ std::size_t ListMarkerSize(std::string_view text) {
 // A signature starts at a line that, after its quote prefix, is "-- " or "--".
 bool IsSignatureRest(std::string_view rest) { return rest == kSignatureLine || rest == "--"; }
 
+// Whether a line read as flowed (ReadFlowed) ends in a soft break: its Rest
+// ends in a space and is not the signature's "-- ".
+bool SoftBreak(const ReadLine& r) { return !r.Rest.empty() && r.Rest.back() == ' ' && !IsSignatureRest(r.Rest); }
+
 // The length of the start of text (which neither starts nor ends with white
 // space) whose only white space is single spaces between words.
 //   "a b  c" -> 3    "a b\tc" -> 3    "a b c" -> 5
@@ -122,6 +141,7 @@ struct Layout {
     bool ItemLinesHang;    // an item's later lines start at its first word (Left Align)
     bool Pads;             // lines of prose may start with a pad
     TextEncoding Measure;
+    bool Flowed = false;   // lines read and written as format=flowed
 };
 
 // An ASCII text is as wide in cells as in bytes: it takes the bytes' fast way.
@@ -165,7 +185,32 @@ public:
         : layout_(layout), filler_(filler), carry_(carry), out_(out) {}
 
     void Line(std::string_view line, bool lineEnd) {
-        const ReadLine r = Read(line);
+        if (!layout_.Flowed) return Take(Read(line), line, lineEnd);
+        const ReadLine r = ReadFlowed(line);
+        // A soft break joins the next line of the same depth to the
+        // paragraph, whatever it starts with; at another depth, or at the
+        // signature, the paragraph ends there.
+        const bool continues =
+            soft_ && carry_.SignatureDepth < 0 && openDepth_ == r.Depth && !IsSignatureRest(r.Rest);
+        soft_ = SoftBreak(r);
+        if (continues) {
+            if (!r.Text.empty()) {
+                filler_.Feed(" ");
+                FeedWords(r.Text);
+            }
+            fedLineEnd_ = lineEnd;
+        } else {
+            Take(r, line, lineEnd);
+        }
+        if (!soft_) Close();
+    }
+
+    // The text has ended.
+    void End() { Close(); }
+
+private:
+    // r, read from line, starts a paragraph or goes on with the open one.
+    void Take(const ReadLine& r, std::string_view line, bool lineEnd) {
         if (carry_.SignatureDepth >= 0) {
             if (carry_.SignatureDepth == 0 || r.Depth >= carry_.SignatureDepth) return PutLine(line, lineEnd, out_);
             carry_.SignatureDepth = -1;  // a shallower line ends a quoted signature
@@ -181,7 +226,7 @@ public:
             blockDepth_ = -1;
             return PutLine(StripTrailingWhitespace(line), lineEnd, out_);
         }
-        if (Preformatted(r)) {
+        if (!(layout_.Flowed && soft_) && Preformatted(r)) {
             Close();
             return PutLine(line, lineEnd, out_);
         }
@@ -226,10 +271,6 @@ public:
         while (heldCount_ > 0 && !MayBeClosing()) ReleaseHeld();
     }
 
-    // The text has ended.
-    void End() { Close(); }
-
-private:
     struct Held {
         std::string_view Line, Text;
         bool LineEnd;
@@ -277,7 +318,9 @@ private:
         prefix_ = r.Prefix;
         // Marks without a space before a pad would read back with the pad's
         // first column as their space: they get the space.
-        if (!prefix_.empty() && prefix_.back() == '>' && (layout_.Pads || (item && layout_.ItemLinesHang))) {
+        // Flowed, quoted lines are the marks and one space.
+        if (!prefix_.empty() && prefix_.back() == '>' &&
+            (layout_.Flowed || layout_.Pads || (item && layout_.ItemLinesHang))) {
             spacedPrefix_.assign(prefix_.data(), prefix_.size());
             spacedPrefix_ += ' ';
             prefix_ = spacedPrefix_;
@@ -296,6 +339,9 @@ private:
     // then at most two short lines.
     bool MayBeClosing() const {
         const auto shortLine = [&](const Held& h) { return Columns(h.Text, layout_.Measure) <= kClosingColumns; };
+        // Flowed, a closing's lines are paragraphs of their own, each a
+        // line that stays as it is.
+        if (layout_.Flowed) return false;
         if (heldCount_ > 3 || !shortLine(held_[0]) || held_[0].Text.back() != ',') return false;
         for (std::size_t i = 1; i < heldCount_; ++i) {
             if (!shortLine(held_[i])) return false;
@@ -364,6 +410,7 @@ private:
     std::size_t heldCount_ = 0;
     std::int64_t blockDepth_ = -1;  // the depth of the preformatted block going on; -1 none
     std::int64_t blockIndent_ = 0;  // the indentation of its first line
+    bool soft_ = false;             // flowed: the last line read ends in a soft break
 };
 
 template <typename Filler>
@@ -394,10 +441,13 @@ void UnixReflowPart(Operation operation, std::string_view part, const OperationV
                                                                   : Alignment::Left;
     LineFiller filler(align, BreakRule::Unix, measure, out);
     filler.NeverStartALineWith(ReadsAsListMarker);
+    const bool flowed = ReadsFlowed(operation, values);
+    if (flowed) filler.WriteFlowed();
     const bool left = align == Alignment::Left;
     const bool hangs = left && m.HangOn;
     const bool pads = !left || m.Left > 0 || (hangs && m.Hanging > 0);
-    Reflow(part, {m.Left, m.Right, hangs ? m.Hanging : m.Left, hangs, left, left, pads, measure}, filler, carry, out);
+    Reflow(part, {m.Left, m.Right, hangs ? m.Hanging : m.Left, hangs, left, left, pads, measure, flowed}, filler,
+           carry, out);
 }
 
 void UnixAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding, TextSink& out) {
@@ -538,7 +588,15 @@ std::int64_t UnixNumberLines(std::string_view text, std::int64_t start, TextSink
 
 bool ReadsAsListMarker(std::string_view word) { return !word.empty() && ListMarkerSize(word) == word.size(); }
 
-bool SeparatesParagraphs(std::string_view line) { return Read(line).Text.empty(); }
+bool SeparatesParagraphs(std::string_view line, bool flowed) {
+    if (!flowed) return Read(line).Text.empty();
+    const ReadLine r = ReadFlowed(line);
+    return r.Text.empty() && !SoftBreak(r);
+}
+
+bool ReadsFlowed(Operation operation, const OperationValues& values) {
+    return values.Flowed && operation == Operation::AlignLeft;
+}
 
 bool StartsSignature(std::string_view line) { return IsSignatureRest(line); }
 

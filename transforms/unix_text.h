@@ -71,6 +71,25 @@
 // text passes byte for byte. "--  " (two spaces) and an indented "--" are
 // words.
 //
+// Format=flowed (DelSp=No), for Align Left when OperationValues::Flowed.
+// Read: a line's depth is the count of the '>' that begin it ("> > a" is
+// depth 1 and the text "> a"), and one space after them is stuffing and
+// taken off. A line whose Rest ends in a space is a soft break: the next
+// line of the same depth goes on its paragraph, whatever it starts with; a
+// line of another depth, or the signature's, ends the paragraph there as a
+// hard break would. Every other line ends its paragraph, so each hard line
+// is a paragraph of its own and a closing needs no rule to stay as it is.
+// Lists, preformatted lines (hard lines only) and signatures are found in
+// the paragraphs so read. Written: quoted lines start with the marks and
+// one space, a line that separates is the marks alone; a line that breaks
+// inside a paragraph ends in one space, counted in the width, and no other
+// line ends in one (but "-- "); an unquoted line that starts with a space
+// (a pad, counted in the width), '>' or "From " gets one more space before
+// it (for '>' and "From ", one column past the width). Preformatted and
+// signature lines pass as they were read, stuffing and marks included.
+//   "a \nb\n> c \n> d\n" at {0, 78} -> "a b\n> c d\n"
+//   "one two three\n" at {0, 8} -> "one \ntwo \nthree\n"
+//
 // A '>' that does not begin a line ("a>b", " > x") is part of a word.
 // The line-by-line translators work on every line alike, the signature's
 // included.
@@ -194,7 +213,11 @@ void UnixUtf8ToCp437(std::string_view text, TextSink& out);
 // reflow of a text cut after such a line gives the same as of the whole
 // when the part after it starts from the carry the part before it left.
 //   "" -> true    " \t" -> true    "> >" -> true    "> a" -> false    "-- " -> false
-bool SeparatesParagraphs(std::string_view line);
+// Flowed, the line must also end in no soft break, and "> >" is text.
+bool SeparatesParagraphs(std::string_view line, bool flowed = false);
+
+// Whether operation reads and writes its text as format=flowed under values.
+bool ReadsFlowed(Operation operation, const OperationValues& values);
 
 // How text's first line end is written: CrLf when a CR stands before its
 // first LF, else Lf; nothing when it holds no LF. The text rules write every

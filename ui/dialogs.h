@@ -8,6 +8,7 @@
 #include <string>
 
 #include "interface/catalogue.h"
+#include "interface/settings_keys.h"
 
 namespace tidewick {
 
@@ -20,6 +21,9 @@ struct OptionsDialog {
     std::int32_t HangingIndent = 0;
     std::int32_t LeftMargin = 0;
     std::int32_t RightMargin = 0;
+    // What the Right Margin field shows when none is stored: the dialog's
+    // own 72, or the translators' 78 where a run asks for it (format=flowed).
+    std::int32_t RightMarginDefault = kDialogRightMargin;
 };
 
 struct NumberDialog {

@@ -34,7 +34,7 @@ void OptionsForm::Open() {
     window_.SetEnabled(IDC_HANGING_ON, left);
     window_.SetEnabled(IDC_HANGING_INDENT, left && dialog_.HI == 1);
 
-    dialog_.RightMargin = ReadIntSetting(kSettingsSection, kRightMarginKey, kDialogRightMargin, path);
+    dialog_.RightMargin = ReadIntSetting(kSettingsSection, kRightMarginKey, dialog_.RightMarginDefault, path);
     window_.SetText(IDC_RIGHT_MARGIN, FieldText(dialog_.RightMargin));
     dialog_.LeftMargin = ReadIntSetting(kSettingsSection, kLeftMarginKey, 0, path);
     window_.SetText(IDC_LEFT_MARGIN, FieldText(dialog_.LeftMargin));

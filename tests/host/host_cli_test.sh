@@ -1204,6 +1204,38 @@ ROWS
   [[ $(od -c "$dir/config/tidewick.ini") == "$before" ]] || fail "the settings changed: [$(<"$dir/config/tidewick.ini")]"
 }
 
+# --flowed reads and writes format=flowed for Left Align and Reformat
+# Paragraph aligned left: soft lines join, a quote keeps its depth, soft
+# breaks end in a space, the signature stays as it is. Anywhere else it is
+# a usage error, as it is with the DLL, which has the mail rules alone.
+case_flowed() {
+  printf 'Hi, \r\nwe meet at ten \r\ntomorrow.\r\n>> older \r\n>> text\r\n-- \r\nJonas \r\n' >"$dir/in.txt"
+  if $wine; then
+    usage_error "option '--flowed' needs the native module; this one has the mail program's rules alone" \
+      run left-align "$dir/in.txt" --flowed
+    return
+  fi
+  tw run left-align --flowed -w 16 "$dir/in.txt"
+  status_is 0
+  err_empty
+  out_is 'Hi, we meet at \r\nten tomorrow.\r\n>> older text\r\n-- \r\nJonas \r\n'
+  printf '> a \n> b\n' >"$dir/quoted.txt"
+  tw run reformat-paragraph --flowed --align left -w 20 "$dir/quoted.txt"
+  status_is 0
+  out_is '> a b\n'
+  # Without a terminal its dialog shows the translators' 78 when none is stored.
+  setsid -w "$HOST" --config-dir "$dir/config" run reformat-paragraph --flowed <"$dir/quoted.txt" \
+    >"$dir/out" 2>"$dir/err"
+  rc=$?
+  status_is 0
+  out_is '> a b\n'
+  err_has "left margin 0, right margin 78, hanging indent off, align left"
+
+  usage_error "option '--flowed' does not apply to 'Right Align'" run right-align --flowed "$dir/in.txt"
+  usage_error "options '--flowed' and '--mail-rules' exclude each other" run left-align --flowed --mail-rules "$dir/in.txt"
+  usage_error "option '--flowed' needs '--align=left'" run reformat-paragraph --flowed --align center "$dir/in.txt"
+}
+
 # Without a terminal (a new session, as an editor's filter runs) and without
 # answers, Reformat Paragraph goes on with the options its dialog shows and
 # says which; --cancel still cancels, and a number prompt, having no value
@@ -1340,6 +1372,7 @@ cases=(
   prompt_cancelled_or_refused_writes_no_output
   reformat_paragraph_takes_its_options
   margins_for_one_run
+  flowed
   config_saves_and_shows_the_options
   refused_values_store_nothing
   values_that_cannot_be_typed_are_refused

@@ -402,6 +402,31 @@ TEST_F(DescriptorEntryTest, NotesSayWhatTheModuleMadeOfTheSettings) {
     }
 }
 
+// Flowed asks Left Align for format=flowed under the text rules; another
+// reflow aligns without it and says so.
+TEST_F(DescriptorEntryTest, FlowedReachesLeftAlignAlone) {
+    WriteBytes(dir.File("tidewick.ini"), "[Settings]\r\nRightMargin=8\r\n");
+    struct Case {
+        const char* why;
+        std::int32_t id;
+        std::string_view result, notes;
+    };
+    const Case cases[] = {
+        {"Left Align reads and writes flowed", 2, "one two \nthree\n> a b\n", ""},
+        {"Right Align aligns without it", 3, " one two\n   three\n>    a b\n",
+         "format=flowed applies to left alignment only; the text is aligned without it\n"},
+    };
+    for (const Case& c : cases) {
+        TextCall call = Call(TextCallRules::Text);
+        call.Flowed = 1;
+        std::string result;
+        ASSERT_EQ(Run(c.id, "one two three\n> a \n> b\n", call, result), ResultOk) << c.why;
+        EXPECT_EQ(Visible(result), Visible(c.result)) << c.why;
+        EXPECT_EQ(call.Notes != nullptr ? std::string(call.Notes) : "", c.notes) << c.why;
+        FreeNotes(call);
+    }
+}
+
 // Margins given for a run act as the same margins stored would, under
 // either rules, and leave the settings file as it was. A key the run gives
 // is not read, so its stored value is not noted.

@@ -339,6 +339,126 @@ std::string UnixAlignLeft(std::string_view text, const Margins& m, TextEncoding 
     return Reflow(Fill::Left, text, m, encoding);
 }
 
+// A line as format=flowed reads it.
+struct FlowedLine {
+    std::int64_t Depth;   // its leading '>'
+    std::string Content;  // after them and one space of stuffing
+    bool Soft;            // Content ends in a space and is not "-- "
+    std::int64_t Indent;  // as Quoted::Indent, of Content
+    std::vector<std::string> Words;
+};
+
+FlowedLine ReadFlowed(const std::string& line) {
+    FlowedLine f{0, "", false, 0, {}};
+    while (f.Depth < static_cast<std::int64_t>(line.size()) && line[f.Depth] == '>') ++f.Depth;
+    f.Content = line.substr(f.Depth);
+    if (!f.Content.empty() && f.Content[0] == ' ') f.Content.erase(0, 1);
+    f.Soft = !f.Content.empty() && f.Content.back() == ' ' && f.Content != "-- ";
+    for (const char c : f.Content) {
+        if (c == ' ') {
+            f.Indent += 1;
+        } else if (c == '\t') {
+            f.Indent = f.Indent - f.Indent % 8 + 8;
+        } else {
+            break;
+        }
+    }
+    f.Words = Words(f.Content);
+    return f;
+}
+
+std::string FlowedAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding) {
+    const std::vector<TextLine> lines = SplitTextLines(text);
+    std::string result;
+    std::map<std::int64_t, std::int64_t> proseIndent;
+    std::int64_t signature = -1, blockDepth = -1, blockIndent = 0;
+    const auto pass = [&](const std::string& line, bool ended) { result += line + (ended ? "\n" : ""); };
+    const auto FromMargin = [&](std::int64_t column) { return std::max<std::int64_t>(column - m.Left, 0); };
+    for (std::size_t k = 0; k < lines.size();) {
+        const TextLine& line = lines[k];
+        const FlowedLine f = ReadFlowed(line.Text);
+        const bool signatureLine = f.Content == "-- " || f.Content == "--";
+        if (signature >= 0 && (signature == 0 || f.Depth >= signature)) {
+            pass(line.Text, line.Ended);
+            ++k;
+            continue;
+        }
+        signature = -1;
+        if (signatureLine || f.Words.empty()) {
+            if (signatureLine) signature = f.Depth;
+            blockDepth = -1;
+            pass(signatureLine ? line.Text : StripTrailingWhitespace(line.Text), line.Ended);
+            ++k;
+            continue;
+        }
+        const bool tab = f.Content[0] == '\t';
+        const bool inBlock = blockDepth == f.Depth && (tab || f.Indent >= blockIndent);
+        if (!f.Soft && (inBlock || tab || f.Indent >= FromMargin(proseIndent[f.Depth]) + 4)) {
+            if (!inBlock) {
+                blockDepth = f.Depth;
+                blockIndent = f.Indent;
+            }
+            pass(line.Text, line.Ended);
+            ++k;
+            continue;
+        }
+        blockDepth = -1;
+        // The paragraph: this line and the soft lines' successors at its depth.
+        const bool item = IsMarker(f.Words[0]);
+        if (!item) proseIndent[f.Depth] = f.Indent;
+        std::vector<std::string> words = f.Words;
+        bool soft = f.Soft, ended = line.Ended;
+        std::size_t j = k + 1;
+        for (; soft && j < lines.size(); ++j) {
+            const FlowedLine next = ReadFlowed(lines[j].Text);
+            if (next.Depth != f.Depth || next.Content == "-- " || next.Content == "--") break;
+            words.insert(words.end(), next.Words.begin(), next.Words.end());
+            soft = next.Soft;
+            ended = lines[j].Ended;
+        }
+        const std::string prefix = f.Depth > 0 ? std::string(static_cast<std::size_t>(f.Depth), '>') + " " : "";
+        const auto prefixWidth = static_cast<std::int64_t>(prefix.size());
+        Place first = PlaceOf(m.Left, m.Right, prefixWidth);
+        Place later = m.HangOn ? PlaceOf(m.Hanging, m.Right, prefixWidth) : first;
+        if (item) {
+            const std::int64_t column = std::max<std::int64_t>(m.Left, f.Indent);
+            first = PlaceOf(column, m.Right, prefixWidth);
+            later = PlaceOf(column + Columns(words[0], encoding) + 1, m.Right, prefixWidth);
+        }
+        // A soft break's space, and an unquoted pad's stuffing, take a column each.
+        const auto room = [&](const Place& place) {
+            return std::max<std::int64_t>(place.Width - 1 - (prefix.empty() && place.Indent > 0 ? 1 : 0), 1);
+        };
+        std::vector<std::string> units;
+        for (const std::string& word : words) {
+            if (!units.empty() && IsMarker(word)) {
+                units.back() += " " + word;
+            } else {
+                units.push_back(word);
+            }
+        }
+        std::vector<std::string> filled{""};
+        for (const std::string& unit : units) {
+            if (filled.back().empty()) {
+                filled.back() = unit;
+            } else if (Columns(filled.back() + " " + unit, encoding) <= room(filled.size() == 1 ? first : later)) {
+                filled.back() += " " + unit;
+            } else {
+                filled.push_back(unit);
+            }
+        }
+        for (std::size_t i = 0; i < filled.size(); ++i) {
+            const bool last = i + 1 == filled.size();
+            const std::string body = filled[i] + (last ? "" : " ");
+            const std::int64_t pad = (i == 0 ? first : later).Indent;
+            const bool stuffed = prefix.empty() && (pad > 0 || body[0] == '>' || body.rfind("From ", 0) == 0);
+            result += prefix + (stuffed ? " " : "") + RepeatChar(' ', pad) + body + (!last || ended ? "\n" : "");
+        }
+        k = j;
+    }
+    return result;
+}
+
 std::string UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding) {
     return Reflow(Fill::Right, text, {left, right, left, false}, encoding);
 }
@@ -455,7 +575,7 @@ std::string UnixOperationWithLf(Operation operation, std::string_view text, cons
     const TextEncoding e = values.Encoding;
     const bool utf8 = e == TextEncoding::Utf8;
     switch (operation) {
-        case Operation::AlignLeft: return UnixAlignLeft(text, m, e);
+        case Operation::AlignLeft: return values.Flowed ? FlowedAlignLeft(text, m, e) : UnixAlignLeft(text, m, e);
         case Operation::AlignRight: return UnixAlignRight(text, m.Left, m.Right, e);
         case Operation::AlignCenter: return UnixAlignCenter(text, m.Left, m.Right, e);
         case Operation::FillParagraph: return UnixFillParagraph(text, e);

@@ -49,6 +49,8 @@ std::int64_t ColumnAfter(std::string_view text, std::int32_t n, TextEncoding enc
 // --- The reflows ----------------------------------------------------------------
 
 std::string UnixAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding);
+// Left Align read and written as format=flowed (OperationValues::Flowed).
+std::string FlowedAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding);
 std::string UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding);
 std::string UnixAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding);
 std::string UnixFillParagraph(std::string_view text, TextEncoding encoding = TextEncoding::Bytes);

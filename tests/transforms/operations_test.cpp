@@ -50,7 +50,7 @@ std::string Describe(TextRules rules, Operation operation, const std::string& te
     return std::string(Name(rules)) + ", operation " + std::to_string(static_cast<int>(operation)) + " on " +
            Visible(text) + " with LM " + std::to_string(m.Left) + ", RM " + std::to_string(m.Right) + ", HGI " +
            std::to_string(m.Hanging) + ", HI " + std::to_string(m.HangOn) + ", N " + std::to_string(v.Number) +
-           (v.Encoding == TextEncoding::Utf8 ? ", UTF-8" : ", bytes") + ", a buffer of " + std::to_string(capacity);
+           (v.Encoding == TextEncoding::Utf8 ? ", UTF-8" : ", bytes") + (v.Flowed ? ", flowed" : "") + ", a buffer of " + std::to_string(capacity);
 }
 
 // Bytes drawn mostly from those with a meaning to some mail transform; runs
@@ -77,7 +77,7 @@ std::string RandomMailText(std::mt19937& rng) {
 std::string RandomUnixText(std::mt19937& rng) {
     static const char* const kPieces[] = {
         " ",  " ",  " ",   "\t", "\n",   "\n", "\n",     "\r",       "\r\n",     "\v",           ">",
-        "> ", ">>", "-- ", "--", "-- \n", "a",  "bc",     "word",     "x",        "\xC3\xA9",     "\xE6\xBC\xA2",
+        "> ", ">>", "-- ", "--", "-- \n", "a",  "bc",     "word",     "x",        "\xC3\xA9",     "\xE6\xBC\xA2", "From ",
         "e\xCC\x81",       "\xCC\x81",   "\xC3", "\xFF", "\x95", "\xA0", "\xE2\x80\xA2", "\xF0\x9F\x98\x80",
     };
     const std::size_t length = rng() % 120;
@@ -126,6 +126,7 @@ TEST(RunOperation, GivesTheBytesOfTheReferenceUnderTheUnixRules) {
         OperationValues values;
         values.Margins = RandomMargins(rng);
         values.Number = Between(rng, -2, 9);
+        values.Flowed = rng() % 2 == 0;
         for (const TextEncoding encoding : {TextEncoding::Bytes, TextEncoding::Utf8}) {
             values.Encoding = encoding;
             for (const Operation operation : kEveryOperation) {

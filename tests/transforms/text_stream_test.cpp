@@ -1,5 +1,6 @@
 // The streamed Unix rules against the whole text: for every operation, in
-// bytes and in UTF-8, a text given to UnixTextStream in random pieces must
+// bytes and in UTF-8, read as format=flowed or not (soft lines included),
+// a text given to UnixTextStream in random pieces must
 // come out as RunOperation makes it of the whole, byte for byte. The pieces
 // are cut anywhere, and on purpose where a cut could matter: inside a CR LF,
 // inside a UTF-8 character, inside a signature line, just after a line that
@@ -33,7 +34,8 @@ std::string RandomParagraphText(std::mt19937& rng) {
     };
     static const char* const kBreaks[] = {"\n", "\n", "\n", "\r\n", "\n\n", "\n \t\n", "\n>\n", "\n> > \n",
                                           "\n-- \n", "\n--  \n", "\n\n\n", "\n--\n", "\n> -- \n", "\n>> --\n",
-                                          "\nCheers,\nJonas\n", "\n    x  y\n\n", "\n\n        z \n"};
+                                          "\nCheers,\nJonas\n", "\n    x  y\n\n", "\n\n        z \n", " \n", " \r\n",
+                                          " \n> ", " \n\n", "\n>> \n"};
     static const char* const kStarts[] = {"", "", "", "> ", ">> ", "  ", "\t", "- ", "  1. ", "     ", ">     ",
                                           ">- ", "a) ", "\xE2\x80\xA2 "};
     const std::size_t length = rng() % 2000;
@@ -98,6 +100,7 @@ TEST(UnixTextStream, GivesTheWholeTextsResultWhereverThePiecesAreCut) {
         values.Margins = {left, left + 1 + static_cast<std::int32_t>(rng() % 40), static_cast<std::int32_t>(rng() % 4),
                           rng() % 2 == 0};
         values.Number = static_cast<std::int32_t>(rng() % 12) - 2;
+        values.Flowed = rng() % 2 == 0;
         for (const TextEncoding encoding : {TextEncoding::Bytes, TextEncoding::Utf8}) {
             values.Encoding = encoding;
             for (const Operation operation : kEveryOperation) {
@@ -105,6 +108,7 @@ TEST(UnixTextStream, GivesTheWholeTextsResultWhereverThePiecesAreCut) {
                 const std::string streamed = Streamed(operation, text, cuts, values, notValidUtf8);
                 ASSERT_EQ(Visible(streamed), Visible(Whole(operation, text, values)))
                     << "operation " << static_cast<int>(operation) << (encoding == TextEncoding::Utf8 ? ", UTF-8" : ", bytes")
+                    << (values.Flowed ? ", flowed" : "")
                     << ", " << cuts.size() << " cuts, on " << Visible(text);
                 ASSERT_EQ(notValidUtf8, !IsValidUtf8(text)) << Visible(text);
             }

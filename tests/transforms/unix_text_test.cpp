@@ -802,6 +802,178 @@ TEST(UnixReflow, PropertiesOnRandomMessages) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Format=flowed
+
+std::string RunFlowed(std::string_view text, const Margins& m) {
+    StringSink out(7);
+    OperationValues values;
+    values.Margins = m;
+    values.Flowed = true;
+    RunOperation(TextRules::Unix, Operation::AlignLeft, text, values, out);
+    return out.Text();
+}
+
+struct FlowedCase {
+    const char* why;
+    std::int32_t lm, rm;
+    std::string_view input, result;  // notation.h, Unix()
+};
+
+const FlowedCase kFlowed[] = {
+    {"a soft break joins the next line", 0, 78, "a·↵b↵", "a·b↵"},
+    {"a hard line ends its paragraph", 0, 78, "a↵b↵", "a↵b↵"},
+    {"a soft break ends in one space, counted in the width", 0, 8, "one·two·three↵", "one·two·↵three↵"},
+    {"a word wider than the line stands whole", 0, 4, "abcdef·gh↵", "abcdef·↵gh↵"},
+    {"depth is the count of marks", 0, 78, ">>·a·↵>>b↵", ">>·a·b↵"},
+    {"a space between marks makes text of the second", 0, 78, ">·>·a·↵>·b↵", ">·>·a·b↵"},
+    {"a soft line that changes depth is a hard break", 0, 78, ">·a·↵b·↵>>·c↵", ">·a↵b↵>>·c↵"},
+    {"an empty quoted line is the marks alone", 0, 78, ">·a↵>·↵>·b↵", ">·a↵>↵>·b↵"},
+    {"stuffing comes off and goes back where it must", 0, 78, "·From·here·↵on↵·>a↵", "·From·here·on↵·>a↵"},
+    {"a pad is stuffed and counted", 2, 8, "aa·bb·cc↵", "···aa·↵···bb·↵···cc↵"},
+    {"a soft line that reads \"From \" is stuffed", 0, 5, "From·here↵", "·From·↵here↵"},
+    {"the signature is never flowed and stays as written", 0, 78, "a·↵--·↵x·↵y↵", "a↵--·↵x·↵y↵"},
+    {"a soft line before the signature ends there", 0, 78, "a·↵--↵x↵", "a↵--↵x↵"},
+    {"a list item starts a paragraph, its soft lines go on it", 0, 12, "Items:↵-·one·↵two·three↵-·four↵",
+     "Items:↵-·one·two·↵···three↵-·four↵"},
+    {"a marker after a soft break is a word", 0, 78, "ask·↵-·x↵", "ask·-·x↵"},
+    {"hard indented lines stay code, stuffing and all", 0, 78, "Run:↵·····for·f;·do↵·········wc↵·····done↵",
+     "Run:↵·····for·f;·do↵·········wc↵·····done↵"},
+    {"a soft indented line is prose", 0, 78, "·····a·↵b↵", "a·b↵"},
+    {"a closing's hard lines stay as they are", 0, 78, "Thanks.↵Cheers,↵Jonas↵", "Thanks.↵Cheers,↵Jonas↵"},
+    {"a soft last line comes out hard", 0, 78, "a·b·", "a·b"},
+    {"CR LF in, CR LF out", 0, 78, "a·\r\nb\r\n", "a·b\r\n"},
+    {"a '>' inside a line is text", 0, 78, "a>b·↵c·>·d↵", "a>b·c·>·d↵"},
+};
+
+TEST(UnixReflow, Flowed) {
+    for (const FlowedCase& c : kFlowed) {
+        EXPECT_EQ(Visible(RunFlowed(Unix(c.input), {c.lm, c.rm, 0, false})), Visible(Unix(c.result))) << c.why;
+    }
+}
+
+// A paragraph as RFC 3676 reads a flowed text: its depth and its content,
+// soft lines joined; the lines from an unquoted "-- " on as they stand.
+struct FlowedReading {
+    std::vector<std::pair<std::size_t, std::string>> paragraphs;
+    std::vector<std::string> signature;
+};
+
+FlowedReading ReadAsFlowed(std::string_view text) {
+    FlowedReading reading;
+    bool soft = false;
+    bool inSignature = false;
+    for (std::string_view line : Lines(text)) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (inSignature) {
+            reading.signature.emplace_back(line);
+            continue;
+        }
+        std::size_t depth = 0;
+        while (depth < line.size() && line[depth] == '>') ++depth;
+        std::string_view content = line.substr(depth);
+        if (!content.empty() && content[0] == ' ') content.remove_prefix(1);
+        if (depth == 0 && content == "-- ") {
+            inSignature = true;
+            reading.signature.emplace_back(line);
+            continue;
+        }
+        if (soft && reading.paragraphs.back().first == depth) {
+            reading.paragraphs.back().second += content;
+        } else {
+            reading.paragraphs.emplace_back(depth, content);
+        }
+        soft = !content.empty() && content.back() == ' ' && content != "-- ";
+    }
+    return reading;
+}
+
+// A flowed line as a writer sends it: marks and a space, or stuffing where
+// the content would be misread.
+std::string FlowedLine(std::size_t depth, const std::string& content) {
+    if (depth > 0) return std::string(depth, '>') + " " + content;
+    const bool stuff = !content.empty() && (content[0] == ' ' || content[0] == '>' || content.rfind("From ", 0) == 0);
+    return (stuff ? " " : "") + content;
+}
+
+// Random flowed messages: paragraphs of words at depths 0 to 2 on soft
+// lines, code as hard indented lines, blank lines, now and then a
+// signature. The Left Align of one, read as RFC 3676 reads it, gives the
+// input's paragraphs (their depths and words) and signature; its soft lines
+// end in one space, no hard line in one but "-- "; its lines keep within
+// the margin unless they hold one word (and the markers it keeps), are
+// code or signature, or are stuffed for '>' or "From "; and a second run
+// changes nothing.
+TEST(UnixReflow, FlowedResultsReadBackAsTheirInput) {
+    const char* const kFlowedWords[] = {"a", "bb", "ccc", "word", "longer", ">x", "From", "-", "3.", "a>b",
+                                        "https://example.org/a/long/path", "Cheers,"};
+    std::mt19937 rng(3676);
+    for (int round = 0; round < 1000; ++round) {
+        std::string text;
+        const int count = 1 + static_cast<int>(rng() % 6);
+        for (int p = 0; p < count; ++p) {
+            const std::size_t depth = rng() % 3;
+            if (rng() % 4 == 0) {
+                text += FlowedLine(depth, "") + "\n";
+                continue;
+            }
+            if (rng() % 5 == 0) {
+                text += FlowedLine(depth, "     code  " + std::string(kFlowedWords[rng() % 5])) + "\n";
+                continue;
+            }
+            const int lines = 1 + static_cast<int>(rng() % 3);
+            for (int l = 0; l < lines; ++l) {
+                std::string content;
+                const int words = 1 + static_cast<int>(rng() % 4);
+                for (int w = 0; w < words; ++w)
+                    content += std::string(w > 0 ? " " : "") + kFlowedWords[rng() % std::size(kFlowedWords)];
+                if (l + 1 < lines) content += ' ';
+                text += FlowedLine(depth, content) + "\n";
+            }
+        }
+        if (rng() % 3 == 0) text += "-- \nJonas  Berg \n> x\n";
+        const auto lm = static_cast<std::int32_t>(rng() % 3);
+        const auto rm = lm + 10 + static_cast<std::int32_t>(rng() % 30);
+        const Margins m{lm, rm, static_cast<std::int32_t>(rng() % 4), rng() % 2 == 0};
+        const std::string result = RunFlowed(text, m);
+        const std::string context = Visible(text) + " -> " + Visible(result) + " at " + std::to_string(lm) + ".." +
+                                    std::to_string(rm) + (m.HangOn ? " hanging " + std::to_string(m.Hanging) : "");
+        ASSERT_EQ(Visible(RunFlowed(result, m)), Visible(result)) << "a second run changes nothing: " << context;
+
+        const FlowedReading in = ReadAsFlowed(text), out = ReadAsFlowed(result);
+        ASSERT_EQ(out.signature, in.signature) << context;
+        ASSERT_EQ(out.paragraphs.size(), in.paragraphs.size()) << context;
+        for (std::size_t p = 0; p < in.paragraphs.size(); ++p) {
+            ASSERT_EQ(out.paragraphs[p].first, in.paragraphs[p].first) << "depth of paragraph " << p << ": " << context;
+            ASSERT_EQ(Words(out.paragraphs[p].second), Words(in.paragraphs[p].second)) << context;
+        }
+        bool inSignature = false;
+        for (const std::string_view line : Lines(result)) {
+            inSignature = inSignature || line == "-- ";
+            if (inSignature) continue;
+            const bool soft = !line.empty() && line.back() == ' ';
+            if (soft) {
+                ASSERT_NE(line.substr(line.size() - 2), "  ") << "one space ends a soft line: " << context;
+            }
+            std::size_t depth = 0;
+            while (depth < line.size() && line[depth] == '>') ++depth;
+            if (depth > 0 && line.size() > depth) {
+                ASSERT_EQ(line[depth], ' ') << "marks, then a space: " << context;
+            }
+            const std::string_view content = line.substr(std::min(line.size(), depth + 1));
+            const bool code = !soft && content.rfind("    ", 0) == 0;
+            const bool stuffed = depth == 0 && (line.rfind(" >", 0) == 0 || line.rfind(" From ", 0) == 0);
+            // A marker the line before keeps may follow a word wider than the line.
+            const std::vector<std::string> own = Words(content);
+            const bool oneWord = std::all_of(own.begin() + std::min<std::size_t>(own.size(), 1), own.end(),
+                                             [](const std::string& w) { return ReadsAsListMarker(w); });
+            if (!code && !oneWord) {
+                ASSERT_LE(static_cast<std::int64_t>(line.size()), rm + (stuffed ? 1 : 0)) << "past the margin: " << context;
+            }
+        }
+    }
+}
+
 // Spaces to Tabs changes no column: its result expands to the input's
 // expansion.
 TEST(UnixLines, SpacesToTabsExpandsToTheSameText) {
