@@ -1354,9 +1354,9 @@ cases=(
   help_in_every_form
   version_names_module_and_versions
   list_shows_id_short_name_and_name
-  crlf_text_passes_unchanged
+  crlf_text_keeps_its_line_ends
   lf_text_round_trip
-  mixed_line_ends_pass_unchanged
+  mixed_line_ends
   missing_input_is_an_error_and_creates_nothing
   empty_input_and_empty_result
   parallel_standard_input_runs_never_mix
@@ -1398,6 +1398,7 @@ if ! $wine; then
     root_save_keeps_owner_and_mode
     console_forms_ask_on_the_terminal
     unix_rules_reflow_a_reply
+    crlf_runs_add_no_line
     utf8_mode_follows_the_locale_and_the_option
     utf8_mode_bullets_code_pages_and_invalid_bytes
     long_values_are_refused_without_waiting
@@ -1431,7 +1432,11 @@ run_case() {
   dir=$WORK/$name
   mkdir -p "$dir/config"
   : >"$dir/problems"
-  "case_$name"
+  if declare -F "case_$name" >/dev/null; then
+    "case_$name"
+  else
+    fail "no such case"
+  fi
 }
 for name in "${cases[@]}"; do
   while (($(jobs -pr | wc -l) >= parallel)); do wait -n; done
