@@ -102,8 +102,20 @@ InputStatus ReadInputText(TextSource& source, InputText& text, std::size_t limit
         constexpr std::size_t kPiece = std::size_t{1} << 20;
         while (text.Size() < limit) {
             const std::size_t want = std::min(kPiece, limit - text.Size());
-            char* at = text.Room(want);
-            const std::size_t got = source.Read(at, want);
+            char* at = nullptr;
+            std::size_t got = 0;
+            if (text.Spare() == 0) {
+                // A full buffer, as a file read to its size leaves it: a
+                // small read finds the end without moving the text to a
+                // buffer twice its size.
+                char probe[4096];
+                got = source.Read(probe, std::min(sizeof probe, want));
+                if (got > 0) at = static_cast<char*>(std::memcpy(text.Room(got), probe, got));
+            } else {
+                const std::size_t room = std::min(want, text.Spare());
+                at = text.Room(room);
+                got = source.Read(at, room);
+            }
             if (got == 0) {
                 if (source.Error() != 0) {
                     text.Clear();

@@ -74,6 +74,8 @@ public:
     char* Room(std::size_t n);
     // The n bytes written at Room() now belong to the text.
     void Grow(std::size_t n) { size_ += n; }
+    // How many bytes Room() gives without moving the buffer.
+    std::size_t Spare() const { return capacity_ - size_; }
     // Empty, its buffer freed.
     void Clear();
 

@@ -581,6 +581,37 @@ private:
     int error_, failed_ = 0;
 };
 
+// A regular file is read into one buffer of its size: finding its end
+// moves nothing (the text would otherwise stand in memory twice). A source
+// that is longer than it said, or says nothing, still comes whole.
+TEST(ReadInputText, ARegularFileTakesOneBufferOfItsSize) {
+    class SizedSource : public PieceSource {
+    public:
+        SizedSource(std::string text, std::int64_t said) : PieceSource(std::move(text), 1 << 20, 0), said_(said) {}
+        std::int64_t RegularSize() const override { return said_; }
+
+    private:
+        std::int64_t said_;
+    };
+    const std::string body(3 * (1 << 20) + 12345, 'x');
+    struct Case {
+        std::int64_t Said;
+        bool Exact;
+    };
+    for (const Case c : {Case{static_cast<std::int64_t>(body.size()), true}, Case{1000, false}, Case{-1, false}}) {
+        SizedSource source(body, c.Said);
+        InputText text;
+        InputFacts facts;
+        bool ended = false;
+        ASSERT_EQ(ReadInputText(source, text, SIZE_MAX, ended, facts), InputStatus::Ok) << c.Said;
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(text.View(), body) << c.Said;
+        if (c.Exact) {
+            EXPECT_EQ(text.Spare(), 0u) << "the buffer is the file's size";
+        }
+    }
+}
+
 // A target that keeps what it is given, and whether it was given up.
 class KeptTarget : public ResultTarget {
 public:
