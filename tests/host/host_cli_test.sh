@@ -56,6 +56,21 @@ err_has() { has "$dir/err" "$1" "standard error"; }
 err_empty() { [[ ! -s $dir/err ]] || fail "standard error is not empty: [$(<"$dir/err")]"; }
 absent() { [[ ! -e $1 && ! -L $1 ]] || fail "$1 exists"; }
 
+# nobody_can_run CASE: sets as_nobody, a command prefix that runs as nobody
+# (under setpriv, where the test runs as root); false with a note where that
+# cannot be, and the case is skipped.
+nobody_can_run() {
+  if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
+    echo "note: $1 skipped: it needs root and setpriv"
+    return 1
+  fi
+  as_nobody=(env TMPDIR="$dir/tmp" setpriv --reuid=65534 --regid=65534 --clear-groups)
+  if ! "${as_nobody[@]}" test -x "$HOST" -a -r "$bin_dir/$plugin_name" -a -x "$dir"; then
+    echo "note: $1 skipped: nobody cannot reach the build tree"
+    return 1
+  fi
+}
+
 usage_error() {  # usage_error MESSAGE ARGS...: exit 64 with the message and the hint
   local message=$1; shift
   tw "$@"
@@ -797,15 +812,8 @@ case_link_loop_is_an_error() {
 # in a directory where the rename is refused (sticky, another's) or not
 # allowed (read-only to the user) is written in place once whole.
 case_another_user_files() {
-  if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
-    echo "note: another_user_files skipped: it needs root and setpriv"
-    return
-  fi
-  local as_nobody=(env TMPDIR="$dir/tmp" setpriv --reuid=65534 --regid=65534 --clear-groups)
-  if ! "${as_nobody[@]}" test -x "$HOST" -a -r "$bin_dir/$plugin_name" -a -x "$dir"; then
-    echo "note: another_user_files skipped: nobody cannot reach the build tree"
-    return
-  fi
+  local as_nobody
+  nobody_can_run another_user_files || return
   mkdir -p "$dir/tmp"
   chown 65534:65534 "$dir/config" "$dir/tmp"
   nobody_runs() { "${as_nobody[@]}" "$HOST" --config-dir "$dir/config" "$@" >"$dir/out" 2>"$dir/err"; rc=$?; }
@@ -972,15 +980,8 @@ time.sleep(60)' "$dir/config/tidewick.ini.lock")
 # Root saving into a user's configuration directory keeps the file the
 # user's, with its mode; the user's next saves work. Natively as root only.
 case_root_save_keeps_owner_and_mode() {
-  if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
-    echo "note: root_save_keeps_owner_and_mode skipped: it needs root and setpriv"
-    return
-  fi
-  local as_nobody=(env TMPDIR="$dir/tmp" setpriv --reuid=65534 --regid=65534 --clear-groups)
-  if ! "${as_nobody[@]}" test -x "$HOST" -a -r "$bin_dir/$plugin_name" -a -x "$dir"; then
-    echo "note: root_save_keeps_owner_and_mode skipped: nobody cannot reach the build tree"
-    return
-  fi
+  local as_nobody
+  nobody_can_run root_save_keeps_owner_and_mode || return
   settings 'LeftMargin=1\r\n'
   chmod 640 "$dir/config/tidewick.ini"
   mkdir "$dir/tmp"
