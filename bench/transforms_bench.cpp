@@ -1,6 +1,6 @@
 // Throughput of every operation, in bytes of input per second: the
 // transform as the driver runs it (RunOperation under the mail program's
-// rules into a buffer that is thrown away as it fills), the Unix rules on
+// rules into a buffer that is thrown away as it fills), the text rules on
 // the same text without CRs counting bytes and, for the operations that
 // measure columns, UTF-8 cells, and the whole translation from input file to
 // output file (TranslateFile) beside a plain read and write of the same file. The texts come from bench/corpus;
@@ -58,14 +58,14 @@ struct Corpus {
     const char* name;
     std::string text;
     std::string file;
-    std::string unixText;  // text without its CRs, as a file on disk holds it
+    std::string lfText;  // text without its CRs, as a file on disk holds it
 };
 
-// The mail program's rules on the text, or the Unix rules on the same text
+// The mail program's rules on the text, or the text rules on the same text
 // with LF line ends, as the native host runs them on a file on disk.
 void Transform(benchmark::State& state, const Corpus* corpus, Operation op, TextRules rules,
                TextEncoding encoding) {
-    const std::string& text = rules == TextRules::Unix ? corpus->unixText : corpus->text;
+    const std::string& text = rules == TextRules::Text ? corpus->lfText : corpus->text;
     OperationValues values;
     values.Margins = kMargins;
     values.Number = kNumber;
@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
         CorpusKind kind;
         ParseCorpusKind(c.name, kind);
         c.text = MakeCorpus(kind, bytes, 1);
-        c.unixText = c.text;
-        c.unixText.erase(std::remove(c.unixText.begin(), c.unixText.end(), '\r'), c.unixText.end());
+        c.lfText = c.text;
+        c.lfText.erase(std::remove(c.lfText.begin(), c.lfText.end(), '\r'), c.lfText.end());
         c.file = (dir / (std::string(c.name) + ".txt")).string();
         std::FILE* f = std::fopen(c.file.c_str(), "wb");
         if (f == nullptr || std::fwrite(c.text.data(), 1, c.text.size(), f) != c.text.size() || std::fclose(f) != 0) {
@@ -139,12 +139,12 @@ int main(int argc, char** argv) {
             const std::string name = std::string(kOperationNames[i]) + suffix;
             benchmark::RegisterBenchmark(("Transform/" + name).c_str(), Transform, &c, op, TextRules::Mail,
                                          TextEncoding::Bytes);
-            benchmark::RegisterBenchmark(("Unix/" + name).c_str(), Transform, &c, op, TextRules::Unix,
+            benchmark::RegisterBenchmark(("Text/" + name).c_str(), Transform, &c, op, TextRules::Text,
                                          TextEncoding::Bytes);
             // The operations that measure columns, and the one that reads UTF-8.
             if (op == Operation::AlignLeft || op == Operation::AlignRight || op == Operation::AlignCenter ||
                 op == Operation::TabsToSpaces || op == Operation::SpacesToTabs || op == Operation::AnsiTextToOem)
-                benchmark::RegisterBenchmark(("Unix-UTF-8/" + name).c_str(), Transform, &c, op, TextRules::Unix,
+                benchmark::RegisterBenchmark(("Text-UTF-8/" + name).c_str(), Transform, &c, op, TextRules::Text,
                                              TextEncoding::Utf8);
             benchmark::RegisterBenchmark(("Translate/" + name).c_str(), TranslateFileRun, &c, op, &output);
         }

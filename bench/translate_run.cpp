@@ -1,6 +1,6 @@
-// tidewick-translate-run [--unix=bytes|utf-8|--fd=bytes|utf-8|mail] ID NUMBER INPUT OUTPUT [SETTINGS]:
+// tidewick-translate-run [--text-rules=bytes|utf-8|--fd=bytes|utf-8|mail] ID NUMBER INPUT OUTPUT [SETTINGS]:
 // one translation through the module's driver, exactly as ems_translate_file
-// runs it (or, with --unix, as the native Unix entry point runs it, counting
+// runs it (or, with --text-rules, as the native text entry point runs it, counting
 // bytes or UTF-8 cells; with --fd, as the descriptor entry runs it, on INPUT
 // and OUTPUT opened as a host opens them, under the text rules or the mail
 // rules), with a number prompt that answers NUMBER and an options dialog
@@ -47,9 +47,9 @@ int main(int argc, char** argv) {
     DriverContext context{"", nullptr, &Cp437Cp1252Conversion()};
     const std::string rules = argc > 1 ? argv[1] : "";
     const bool fd = rules.rfind("--fd=", 0) == 0;
-    if (rules == "--unix=bytes" || rules == "--unix=utf-8") {
-        context.Rules = TextRules::Unix;
-        context.Encoding = rules == "--unix=utf-8" ? TextEncoding::Utf8 : TextEncoding::Bytes;
+    if (rules == "--text-rules=bytes" || rules == "--text-rules=utf-8") {
+        context.Rules = TextRules::Text;
+        context.Encoding = rules == "--text-rules=utf-8" ? TextEncoding::Utf8 : TextEncoding::Bytes;
         --argc;
         ++argv;
     }
@@ -57,14 +57,14 @@ int main(int argc, char** argv) {
     TextCall call{};
     if (fd) {
         call.Rules = rules == "--fd=mail" ? TextCallRules::Mail : TextCallRules::Text;
-        call.Encoding = rules == "--fd=utf-8" ? UnixEncoding::Utf8 : UnixEncoding::Bytes;
+        call.Encoding = rules == "--fd=utf-8" ? ColumnEncoding::Utf8 : ColumnEncoding::Bytes;
         context = DescriptorContext(call, context);
         --argc;
         ++argv;
     }
 #endif
     if (argc != 5 && argc != 6) {
-        std::fputs("usage: tidewick-translate-run [--unix=bytes|utf-8|--fd=bytes|utf-8|mail] ID NUMBER INPUT OUTPUT "
+        std::fputs("usage: tidewick-translate-run [--text-rules=bytes|utf-8|--fd=bytes|utf-8|mail] ID NUMBER INPUT OUTPUT "
                    "[SETTINGS]\n",
                    stderr);
         return 64;

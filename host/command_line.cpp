@@ -209,8 +209,8 @@ bool Apply(const OptionRow& row, const std::string& value, CommandLine& line, st
         case OptionId::Plugin: line.PluginPath = value; break;
         case OptionId::MailRules: line.MailRules = true; break;
         case OptionId::Encoding:
-            if (value == "utf-8" || value == "UTF-8") line.Encoding = UnixEncoding::Utf8;
-            else if (value == "bytes") line.Encoding = UnixEncoding::Bytes;
+            if (value == "utf-8" || value == "UTF-8") line.Encoding = ColumnEncoding::Utf8;
+            else if (value == "bytes") line.Encoding = ColumnEncoding::Bytes;
             else {
                 error = "invalid value " + Quoted(value) + " for '--encoding': utf-8 or bytes" +
                         Suggestion({"utf-8", "bytes"}, value);

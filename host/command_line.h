@@ -62,7 +62,7 @@ struct CommandLine {
     bool Show = false;
     std::optional<std::string> ConfigDir;
     std::optional<std::string> PluginPath;
-    std::optional<UnixEncoding> Encoding;  // --encoding; otherwise the locale decides
+    std::optional<ColumnEncoding> Encoding;  // --encoding; otherwise the locale decides
     DialogAnswers Answers;
     std::vector<OptionId> Given;  // each option given, once, in the order first given
 

@@ -20,7 +20,7 @@ struct FileJob {
     std::string OutputPath = "-";  // "-": standard output
     const DialogScript* Script = nullptr;  // answers to its dialog; null asks the user
     TextCallRules Rules = TextCallRules::Text;  // natively; the DLL has the mail program's rules alone
-    UnixEncoding Encoding = UnixEncoding::Bytes;
+    ColumnEncoding Encoding = ColumnEncoding::Bytes;
     bool KeepCrLf = false;
     // Margins for this run of a reflow that reads the stored ones
     // (TextCall::RunGiven and RunMargins); natively only.

@@ -248,14 +248,14 @@ int Run(const CommandLine& line, std::unique_ptr<PluginModule> module) {
     job.Script = script ? &*script : nullptr;
     const bool textRules = !line.MailRules && host.HasDescriptorEntry();
     job.Rules = textRules ? TextCallRules::Text : TextCallRules::Mail;
-    job.Encoding = line.Encoding.value_or(LocaleIsUtf8() ? UnixEncoding::Utf8 : UnixEncoding::Bytes);
+    job.Encoding = line.Encoding.value_or(LocaleIsUtf8() ? ColumnEncoding::Utf8 : ColumnEncoding::Bytes);
     job.KeepCrLf = line.MailRules;
     if (ReadsStoredMargins(translator.Id)) RunMarginsOf(line, job.RunGiven, job.RunMargins);
     job.Flowed = line.Has(OptionId::Flowed);
     FileOutcome outcome;
     const int status = TranslateFiles(host, job, outcome);
     WarnEach(outcome.Notes);
-    if (outcome.RulesApplied == TextCallRules::Mail && line.Encoding == UnixEncoding::Utf8 &&
+    if (outcome.RulesApplied == TextCallRules::Mail && line.Encoding == ColumnEncoding::Utf8 &&
         outcome.Result != kResultNotText)
         Warn(EncodingOverruled(line.MailRules ? "--mail-rules" : "the module has none other"));
     if (status != 0) return status;

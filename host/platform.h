@@ -45,7 +45,7 @@ const char* DisplayWayOut();
 
 // Whether the user's locale (LC_ALL, LC_CTYPE, LANG) has UTF-8 for its
 // character set, as the C library reads it. Always false on Windows, whose
-// host has no Unix rules.
+// host has no text rules.
 bool LocaleIsUtf8();
 
 // A library loaded by path, never looked up along a search path; null with

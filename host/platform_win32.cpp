@@ -43,7 +43,7 @@ const char* ConfigDirHelp() { return "The configuration directory defaults to %A
 const char* LineEndHelp() {
     return "The module applies the mail program's rules, as it does in the mail program,\n"
            "and reads and writes CR LF line ends. An input without any CR byte is taken\n"
-           "for a Unix text: its LF line ends reach the module as CR LF, and the result\n"
+           "for an LF text: its LF line ends reach the module as CR LF, and the result\n"
            "comes back with LF alone (unless --mail-rules). Any other input, and its\n"
            "result, pass unchanged.\n";
 }

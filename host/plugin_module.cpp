@@ -32,8 +32,8 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, std::s
         Resolve(handle, kExportNames.Free, module->Free, error)) {
         // The native module's own extra entry points; the DLL has none.
         module->ConsoleAnswer = reinterpret_cast<ConsoleAnswerFunction>(host::FindSymbol(handle, kConsoleAnswerName));
-        module->TranslateUnixFile =
-            reinterpret_cast<UnixTranslateFile>(host::FindSymbol(handle, kUnixTranslateFileName));
+        module->TranslateTextFile =
+            reinterpret_cast<TextTranslateFile>(host::FindSymbol(handle, kTextTranslateFileName));
         module->TranslateFd = reinterpret_cast<TranslateFdFunction>(host::FindSymbol(handle, kTranslateFdName));
         return module;
     }

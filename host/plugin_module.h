@@ -27,8 +27,8 @@ public:
     EmsFree Free = nullptr;
     // Null but in the native module: the answers to its console dialogs.
     ConsoleAnswerFunction ConsoleAnswer = nullptr;
-    // Null but in the native module: ems_translate_file under the Unix rules.
-    UnixTranslateFile TranslateUnixFile = nullptr;
+    // Null but in the native module: ems_translate_file under the text rules.
+    TextTranslateFile TranslateTextFile = nullptr;
     // Null but in the native module: a translation between descriptors.
     TranslateFdFunction TranslateFd = nullptr;
 

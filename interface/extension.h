@@ -33,18 +33,18 @@ struct ConsoleAnswer {
     const char* Text;      // Type: the text, NUL-terminated; otherwise null
 };
 
-// How the Unix rules count a text's columns: one byte a column, or UTF-8
+// How the text rules count a text's columns: one byte a column, or UTF-8
 // characters in display cells (and the bullet and the ANSI side of the code
 // pages in UTF-8).
-enum class UnixEncoding : std::int32_t {
+enum class ColumnEncoding : std::int32_t {
     Bytes = 0,
     Utf8 = 1,
 };
 
-// The Unix rules' own part of a call: what the host asks, and what the
+// The text rules' own part of a call: what the host asks, and what the
 // module found.
-struct UnixTextOptions {
-    UnixEncoding Encoding;      // in
+struct TextRulesOptions {
+    ColumnEncoding Encoding;      // in
     // out: 1 when Encoding is Utf8, the input is read as UTF-8 (every
     // translator but OEM to ANSI, which reads code page 437) and is not
     // well-formed; else 0
@@ -52,9 +52,9 @@ struct UnixTextOptions {
     // in: 1 when a text that holds a CR is to be translated as
     // ems_translate_file translates it (the mail program's rules and bytes,
     // its CR LF kept), so that a caller need not read the text first to
-    // choose; 0 for the Unix rules whatever the text holds (they read LF
-    // and CR LF alike). The Unix rules stream the text, so the choice is
-    // made on its first MiB: a CR only after it gets the Unix rules.
+    // choose; 0 for the text rules whatever the text holds (they read LF
+    // and CR LF alike). The text rules stream the text, so the choice is
+    // made on its first MiB: a CR only after it gets the text rules.
     std::int32_t MailRulesForCr;
     // out, once the input is read: 1 when its text (the bytes before any
     // NUL) holds a CR, else 0; and the offset of the NUL that ended it, -1
@@ -69,7 +69,7 @@ constexpr ResultCode kResultNotText = static_cast<ResultCode>(65);
 
 // Which rules a descriptor's text is translated under.
 enum class TextCallRules : std::int32_t {
-    // The Unix rules, streamed, whatever the text holds: LF and CR LF both
+    // The text rules, streamed, whatever the text holds: LF and CR LF both
     // end a line, the result's line ends are written as the text's first
     // one, and a lone CR is an ordinary byte of its line.
     Text = 0,
@@ -95,18 +95,18 @@ constexpr std::int32_t kRunRightMargin = 2;
 constexpr std::int32_t kRunHanging = 4;
 
 // One translation from a descriptor to a descriptor, with the dialogs,
-// settings and results of tidewick_translate_unix_file.
+// settings and results of tidewick_translate_text_file.
 struct TextCall {
     std::int32_t InputFd;     // in: read to its end or its first NUL; never closed
     std::int32_t OutputFd;    // in: written as the result is made; never closed
     TextCallRules Rules;      // in
-    UnixEncoding Encoding;    // in: how the Unix rules count columns
+    ColumnEncoding Encoding;    // in: how the text rules count columns
     std::int32_t KeepCrLf;    // in: 1 keeps CR LF in the result of the mail rules on a text without CR
     // out:
     std::int32_t RulesApplied;  // the call's Rules (TextCallRules' values): the choice is the caller's
     std::int32_t HeldCr;        // 1 when the text read holds a CR
     std::int64_t FirstNul;      // the offset of the first NUL byte, -1 when none was read
-    std::int32_t NotValidUtf8;  // as UnixTextOptions::NotValidUtf8
+    std::int32_t NotValidUtf8;  // as TextRulesOptions::NotValidUtf8
     std::int32_t InputError;    // errno when reading the input failed, else 0
     // errno when writing the result failed (EPIPE, ENOSPC, EFBIG...), else
     // 0. A pipe without a reader gives EPIPE only where SIGPIPE is ignored.
@@ -141,13 +141,13 @@ struct TextCall {
 using ConsoleAnswerFunction = void (*)(const ConsoleAnswer* answers, std::int32_t count);
 constexpr char kConsoleAnswerName[] = "tidewick_console_answer";
 
-// ems_translate_file's call, with options last, under the Unix rules: lines
+// ems_translate_file's call, with options last, under the text rules: lines
 // end in LF or CR LF, and the result's line ends are written as the text's
 // first one. Null options count bytes.
-//   TranslateUnixFile(nullptr, &info, &in, nullptr, &out, &status, &options)
-using UnixTranslateFile = std::int32_t (*)(void*, TranslatorInfo*, DataFile*, void*, DataFile*, ResultStatus*,
-                                           UnixTextOptions*);
-constexpr char kUnixTranslateFileName[] = "tidewick_translate_unix_file";
+//   TranslateTextFile(nullptr, &info, &in, nullptr, &out, &status, &options)
+using TextTranslateFile = std::int32_t (*)(void*, TranslatorInfo*, DataFile*, void*, DataFile*, ResultStatus*,
+                                           TextRulesOptions*);
+constexpr char kTextTranslateFileName[] = "tidewick_translate_text_file";
 
 // The translation of translator info->Id from call->InputFd to
 // call->OutputFd: ResultOk, kResultNotText when the input holds a NUL
@@ -164,10 +164,10 @@ constexpr char kTranslateFdName[] = "tidewick_translate_fd";
 extern "C" {
 
 EMS_EXPORT void tidewick_console_answer(const tidewick::ConsoleAnswer* answers, std::int32_t count);
-EMS_EXPORT std::int32_t tidewick_translate_unix_file(void* host1, tidewick::TranslatorInfo* info,
+EMS_EXPORT std::int32_t tidewick_translate_text_file(void* host1, tidewick::TranslatorInfo* info,
                                                      tidewick::DataFile* input, void* host2,
                                                      tidewick::DataFile* output, tidewick::ResultStatus* status,
-                                                     tidewick::UnixTextOptions* options);
+                                                     tidewick::TextRulesOptions* options);
 EMS_EXPORT std::int32_t tidewick_translate_fd(tidewick::TranslatorInfo* info, tidewick::TextCall* call,
                                               tidewick::ResultStatus* status);
 

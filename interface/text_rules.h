@@ -3,9 +3,9 @@
 
 namespace tidewick {
 
-// The mail program's rules, on a text whose lines end in CR LF, or the Unix
-// rules (transforms/unix_text.h), on a text whose lines end in LF, as a
-// file on disk holds it.
-enum class TextRules { Mail, Unix };
+// The mail program's rules, on a text whose lines end in CR LF, or the text
+// rules (transforms/text_rules.h), on a text from the shell, whose lines
+// end in LF or CR LF.
+enum class TextRules { Mail, Text };
 
 }  // namespace tidewick

@@ -31,8 +31,8 @@ std::int64_t DescriptorSource::RegularSize() const {
 }
 
 DriverContext DescriptorContext(const TextCall& call, DriverContext base) {
-    base.Rules = call.Rules == TextCallRules::Mail ? TextRules::Mail : TextRules::Unix;
-    base.Encoding = call.Encoding == UnixEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::Bytes;
+    base.Rules = call.Rules == TextCallRules::Mail ? TextRules::Mail : TextRules::Text;
+    base.Encoding = call.Encoding == ColumnEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::Bytes;
     base.LfTextAsCrLf = true;
     base.KeepCrLf = call.KeepCrLf == 1;
     base.NulIsNotText = true;

@@ -264,7 +264,7 @@ std::optional<Operation> OwnOperation(std::int32_t translatorId) {
     return static_cast<Operation>(translatorId);
 }
 
-// text with each LF made CR LF: a Unix text as the mail program's rules read it.
+// text with each LF made CR LF: an LF text as the mail program's rules read it.
 void LfToCrLf(InputText& text) {
     const std::string_view lf = text.View();
     InputText crLf;
@@ -322,16 +322,16 @@ ResultCode WriteWholeResult(TextRules rules, bool lfAsCrLf, Operation operation,
     return FinishResult(sink, output, status, report);
 }
 
-// The Unix rules' result of operation on text (the first piece) and the rest
+// The text rules' result of operation on text (the first piece) and the rest
 // of input, streamed into output: a piece is read, translated as far as it
 // is whole and written before the next is read, so a failed write ends the
 // reading too.
-ResultCode StreamUnixResult(Operation operation, InputText& text, bool ended, TextSource& input,
+ResultCode StreamTextRulesResult(Operation operation, InputText& text, bool ended, TextSource& input,
                             const OperationValues& values, ResultTarget& output, ResultStatus* status,
                             const DriverContext& context, TranslationReport& report) {
     TargetSink sink(output, false);
     const bool checkUtf8 = values.Encoding == TextEncoding::Utf8 && operation != Operation::OemTextToAnsi;
-    UnixTextStream stream(operation, values, sink, checkUtf8);
+    TextRulesStream stream(operation, values, sink, checkUtf8);
     if (!output.Open()) {
         report.OutputError = output.Error();
         return ResultFailed;
@@ -441,12 +441,12 @@ ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget&
     }
 
     // The mail program's rules read the whole text before anything else;
-    // the Unix rules read a first piece, enough to choose the rules by.
-    const bool unix = context.Rules == TextRules::Unix;
+    // the text rules read a first piece, enough to choose the rules by.
+    const bool textRules = context.Rules == TextRules::Text;
     InputText text;
     bool ended = false;
     const InputStatus read =
-        ReadInputText(input, text, unix ? kFirstPieceSize : SIZE_MAX, ended, report.Facts);
+        ReadInputText(input, text, textRules ? kFirstPieceSize : SIZE_MAX, ended, report.Facts);
     if (read != InputStatus::Ok) {
         report.InputError = input.Error();
         return ReadFailure(read, status);
@@ -472,7 +472,7 @@ ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget&
         dialog.SettingsPath = context.SettingsPath;
         dialog.OnTheFly = 1;
         // Flowed text keeps to the translators' 78 columns unless told otherwise.
-        if (context.Flowed && context.Rules == TextRules::Unix) dialog.RightMarginDefault = kDriverRightMargin;
+        if (context.Flowed && context.Rules == TextRules::Text) dialog.RightMarginDefault = kDriverRightMargin;
         context.Ui->RunOptions(dialog);
         if (dialog.ReformatChosen == 0) return ResultCancelled;
         const Margins chosen{dialog.LeftMargin, dialog.RightMargin, dialog.HangingIndent, dialog.HI == 1};
@@ -498,20 +498,20 @@ ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget&
 
     TextRules rules = context.Rules;
     TextEncoding encoding = context.Encoding;
-    if (rules == TextRules::Unix && context.MailRulesForCr && report.Facts.HeldCr) {
+    if (rules == TextRules::Text && context.MailRulesForCr && report.Facts.HeldCr) {
         rules = TextRules::Mail;
         encoding = TextEncoding::Bytes;
     }
     report.RulesApplied = rules;
     OperationValues values{margins, number, context.CodePages, encoding, std::nullopt};
-    values.Flowed = context.Flowed && rules == TextRules::Unix;
+    values.Flowed = context.Flowed && rules == TextRules::Text;
     if (values.Flowed && !ReadsFlowed(*operation, values)) {
         if (noted) report.Notes += "format=flowed applies to left alignment only; the text is aligned without it\n";
         values.Flowed = false;
     }
     ResultCode result = ResultOk;
-    if (rules == TextRules::Unix) {
-        result = StreamUnixResult(*operation, text, ended, input, values, output, status, context, report);
+    if (rules == TextRules::Text) {
+        result = StreamTextRulesResult(*operation, text, ended, input, values, output, status, context, report);
     } else {
         if (!ended) {
             const InputStatus rest = ReadInputText(input, text, SIZE_MAX, ended, report.Facts);

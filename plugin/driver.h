@@ -150,13 +150,13 @@ struct DriverContext {
     std::string SettingsPath;
     Dialogs* Ui;                          // null: no dialogs in this build
     const CodePageConversion* CodePages;
-    // Unix: the result's line ends are written as the text's first one.
+    // Text: the result's line ends are written as the text's first one.
     TextRules Rules = TextRules::Mail;
-    // With the Unix rules: how columns are counted.
+    // With the text rules: how columns are counted.
     TextEncoding Encoding = TextEncoding::Bytes;
-    // With the Unix rules: a text that holds a CR is translated under the
+    // With the text rules: a text that holds a CR is translated under the
     // mail program's rules and bytes instead, as ems_translate_file would.
-    // The Unix rules stream their text, so this is decided on its first
+    // The text rules stream their text, so this is decided on its first
     // kFirstPieceSize bytes: a CR only after them is an ordinary byte of
     // its line.
     bool MailRulesForCr = false;
@@ -172,23 +172,23 @@ struct DriverContext {
     // Margins for this run, for the translators that read the stored ones
     // (ReadsStoredMargins); a refused one fails the run (RefusedGivenMargin).
     GivenMargins RunMargins{};
-    // With the Unix rules: Align Left reads and writes format=flowed.
+    // With the text rules: Align Left reads and writes format=flowed.
     bool Flowed = false;
 };
 
-// How much of a text the Unix rules read before choosing the rules, and
+// How much of a text the text rules read before choosing the rules, and
 // how much they read at a time after that.
 constexpr std::size_t kFirstPieceSize = std::size_t{1} << 20;
 constexpr std::size_t kStreamPieceSize = std::size_t{256} << 10;
 
 // What a translation found on the way, for a caller that asks.
 struct TranslationReport {
-    // With the Unix rules and TextEncoding::Utf8: whether the input is not
+    // With the text rules and TextEncoding::Utf8: whether the input is not
     // well-formed UTF-8, once it is read (never for OEM to ANSI, whose input
     // is code page 437); false otherwise.
     bool NotValidUtf8 = false;
     // What reading the input found, once it is read; looked for only under
-    // the Unix rules.
+    // the text rules.
     InputFacts Facts;
     // The rules the text was translated under, once chosen.
     TextRules RulesApplied = TextRules::Mail;
@@ -206,7 +206,7 @@ struct TranslationReport {
 
 // Runs translator translatorId from input to output, under context; as
 // TranslateFile below, which opens the files for it. The settings notes are
-// gathered only for a caller that asks for a report. Under the Unix rules
+// gathered only for a caller that asks for a report. Under the text rules
 // the text is streamed (transforms/text_stream.h) once the dialogs are
 // answered; under the mail program's it is read whole first.
 ResultCode Translate(std::int32_t translatorId, TextSource& input, ResultTarget& output, DataFile* outputRecord,

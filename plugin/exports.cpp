@@ -39,10 +39,10 @@ bool IsExactly(const char* s, const char* expected) {
 }
 
 // ems_translate_file's body under rules: checks the records, runs the
-// translation and lets no exception out. The Unix entry point runs it with
-// TextRules::Unix and its options, which may be null (bytes).
+// translation and lets no exception out. The text entry point runs it with
+// TextRules::Text and its options, which may be null (bytes).
 std::int32_t TranslateFileEntry(TranslatorInfo* info, DataFile* input, DataFile* output, ResultStatus* status,
-                                TextRules rules, UnixTextOptions* options = nullptr) {
+                                TextRules rules, TextRulesOptions* options = nullptr) {
     if (options != nullptr) {
         options->NotValidUtf8 = 0;
         options->HeldCr = 0;
@@ -55,7 +55,7 @@ std::int32_t TranslateFileEntry(TranslatorInfo* info, DataFile* input, DataFile*
         ShowBusyCursor();
         DriverContext context{SettingsFile(ConfigDir()), PlatformDialogs(), &PlatformCodePages(), rules};
         if (options != nullptr) {
-            if (options->Encoding == UnixEncoding::Utf8) context.Encoding = TextEncoding::Utf8;
+            if (options->Encoding == ColumnEncoding::Utf8) context.Encoding = TextEncoding::Utf8;
             context.MailRulesForCr = options->MailRulesForCr == 1;
         }
         TranslationReport report;
@@ -87,7 +87,7 @@ std::int32_t TranslateFileEntry(TranslatorInfo* info, DataFile* input, DataFile*
 std::int32_t TranslateFdEntry(TranslatorInfo* info, TextCall* call, ResultStatus* status) {
     if (call == nullptr) return ResultFailed;
     TranslationReport report;
-    report.RulesApplied = call->Rules == TextCallRules::Mail ? TextRules::Mail : TextRules::Unix;
+    report.RulesApplied = call->Rules == TextCallRules::Mail ? TextRules::Mail : TextRules::Text;
     std::int32_t result = ResultFailed;
     if (info != nullptr) {
         try {
@@ -201,9 +201,9 @@ std::int32_t EMS_CALL ems_free(void* block) {
 }
 
 #ifndef _WIN32
-std::int32_t tidewick_translate_unix_file(void*, TranslatorInfo* info, DataFile* input, void*, DataFile* output,
-                                          ResultStatus* status, UnixTextOptions* options) {
-    return TranslateFileEntry(info, input, output, status, TextRules::Unix, options);
+std::int32_t tidewick_translate_text_file(void*, TranslatorInfo* info, DataFile* input, void*, DataFile* output,
+                                          ResultStatus* status, TextRulesOptions* options) {
+    return TranslateFileEntry(info, input, output, status, TextRules::Text, options);
 }
 
 std::int32_t tidewick_translate_fd(TranslatorInfo* info, TextCall* call, ResultStatus* status) {
@@ -233,7 +233,7 @@ static_assert(std::is_same_v<decltype(&ems_plugin_config), EmsPluginConfig>);
 static_assert(std::is_same_v<decltype(&ems_plugin_finish), EmsPluginFinish>);
 static_assert(std::is_same_v<decltype(&ems_free), EmsFree>);
 #ifndef _WIN32
-static_assert(std::is_same_v<decltype(&tidewick_translate_unix_file), UnixTranslateFile>);
+static_assert(std::is_same_v<decltype(&tidewick_translate_text_file), TextTranslateFile>);
 static_assert(std::is_same_v<decltype(&tidewick_console_answer), ConsoleAnswerFunction>);
 static_assert(std::is_same_v<decltype(&tidewick_translate_fd), TranslateFdFunction>);
 #endif

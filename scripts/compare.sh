@@ -55,7 +55,7 @@ mkdir -p "$work/config"
 
 if [[ $quick == 1 ]]; then sizes=(prose:10 line:2 short:10); else sizes=(prose:100 line:20 short:100); fi
 for s in "${sizes[@]}"; do "$bin/tidewick-corpus" "${s%%:*}" "${s##*:}" 1 "$work/${s%%:*}.txt"; done
-for c in prose short; do tr -d '\r' <"$work/$c.txt" >"$work/$c-unix.txt"; done
+for c in prose short; do tr -d '\r' <"$work/$c.txt" >"$work/$c-lf.txt"; done
 
 names=([2]="Left Align" [3]="Right Align" [4]="Center Align" [5]="Fill Paragraph" [6]="Tabs to Spaces"
        [7]="Spaces to Tabs" [8]="Trim Trailing Spaces" [9]="OEM to ANSI" [10]="ANSI to OEM" [11]="Add Indents"
@@ -84,8 +84,8 @@ fi
 # (the floor writing as many bytes as the translator's result holds), module
 # (the driver from input file to output file, as ems_translate_file runs it),
 # host (the native tidewick program, whole process, named files), hostpipe
-# (the same from standard input to standard output), unixmodule, unixfile
-# and unixpipe (the text with LF alone under the Unix rules: the module
+# (the same from standard input to standard output), textmodule, textfile
+# and textpipe (the text with LF alone under the text rules: the module
 # alone, then the whole command named and streamed), peer.
 jobs_file=$work/jobs
 : >"$jobs_file"
@@ -105,21 +105,21 @@ for s in "${sizes[@]}"; do
     fi
     if [[ $c != line ]]; then
       # The whole command: named files, the standard streams, and the same
-      # text with LF alone (the Unix rules), named and streamed.
+      # text with LF alone (the text rules), named and streamed.
       answer=""
       [[ -n "${numbers[$id]:-}" ]] && answer="--number=${numbers[$id]}"
       run="'$bin/tidewick' --config-dir '$work/config' run $answer $id"
       add "$c" host "$id" "$run '$in' '$work/out'"
       add "$c" hostpipe "$id" "$run <'$in' >'$work/out'"
       # Columns counted in bytes whatever the locale; the UTF-8 mode has its own table.
-      add "$c" unixmodule "$id" "'$bin/tidewick-translate-run' --unix=bytes $id ${numbers[$id]:-0} '$work/$c-unix.txt' '$work/out'"
-      add "$c" unixfile "$id" "$run --encoding=bytes '$work/$c-unix.txt' '$work/out'"
-      add "$c" unixpipe "$id" "$run --encoding=bytes <'$work/$c-unix.txt' >'$work/out'"
+      add "$c" textmodule "$id" "'$bin/tidewick-translate-run' --text-rules=bytes $id ${numbers[$id]:-0} '$work/$c-lf.txt' '$work/out'"
+      add "$c" textfile "$id" "$run --encoding=bytes '$work/$c-lf.txt' '$work/out'"
+      add "$c" textpipe "$id" "$run --encoding=bytes <'$work/$c-lf.txt' >'$work/out'"
     fi
     if [[ $c != line ]]; then
       # The peer on the same bytes, CR LF and LF.
       add "$c" peer "$id" "${peer_of[$id]} <'$in' >'$work/out'"
-      add "$c" peerlf "$id" "${peer_of[$id]} <'$work/$c-unix.txt' >'$work/out'"
+      add "$c" peerlf "$id" "${peer_of[$id]} <'$work/$c-lf.txt' >'$work/out'"
       [[ $c == prose && $id -le 4 ]] && add "$c" par "$id" "par 78 <'$in' >'$work/out'"
     fi
   done
@@ -227,16 +227,16 @@ END {
     }
     printf "\n"
     if (!((c SUBSEP "host" SUBSEP 2) in wall)) continue
-    printf "The whole `tidewick run` beside the module alone: named files and standard input to standard output (redirected from and to files), then the same text with LF alone under the Unix rules, beside the module alone under them (`tidewick-translate-run --unix=bytes`).\n\n"
-    printf "| Translator | module s | run, files s | ÷ module | run, stdin→stdout s | ÷ module | Unix module s | Unix run, files s | ÷ Unix module | Unix run, stdin→stdout s | ÷ Unix module | run peak MiB |\n"
+    printf "The whole `tidewick run` beside the module alone: named files and standard input to standard output (redirected from and to files), then the same text with LF alone under the text rules, beside the module alone under them (`tidewick-translate-run --text-rules=bytes`).\n\n"
+    printf "| Translator | module s | run, files s | ÷ module | run, stdin→stdout s | ÷ module | text-rules module s | text-rules run, files s | ÷ text-rules module | text-rules run, stdin→stdout s | ÷ text-rules module | run peak MiB |\n"
     printf "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"
     for (id = 2; id <= 14; id++) {
       k = c SUBSEP "module" SUBSEP id
       if (!(k in wall) || !((c SUBSEP "host" SUBSEP id) in wall)) continue
       w = best(wall[k])
       hf = best(wall[c SUBSEP "host" SUBSEP id]); hp = best(wall[c SUBSEP "hostpipe" SUBSEP id])
-      uf = best(wall[c SUBSEP "unixfile" SUBSEP id]); up = best(wall[c SUBSEP "unixpipe" SUBSEP id])
-      um = best(wall[c SUBSEP "unixmodule" SUBSEP id]); if (um <= 0) um = 0.001
+      uf = best(wall[c SUBSEP "textfile" SUBSEP id]); up = best(wall[c SUBSEP "textpipe" SUBSEP id])
+      um = best(wall[c SUBSEP "textmodule" SUBSEP id]); if (um <= 0) um = 0.001
       printf "| %s | %.3f | %.3f | %.2f | %.3f | %.2f | %.3f | %.3f | %.2f | %.3f | %.2f | %.0f |\n",
         name[id], w, hf, hf / w, hp, hp / w, um, uf, uf / um, up, up / um, median(mem[c SUBSEP "host" SUBSEP id]) / 1024
     }
@@ -246,7 +246,7 @@ END {
     printf "|---|---|---:|---:|---:|---:|---:|---:|---:|\n"
     for (id = 2; id <= 14; id++) {
       pid = id <= 4 ? 2 : id
-      lk = c SUBSEP "unixpipe" SUBSEP id; ck = c SUBSEP "hostpipe" SUBSEP id
+      lk = c SUBSEP "textpipe" SUBSEP id; ck = c SUBSEP "hostpipe" SUBSEP id
       plk = c SUBSEP "peerlf" SUBSEP pid; pck = c SUBSEP "peer" SUBSEP pid
       if (!(lk in wall) || !(plk in wall) || !(pck in wall)) continue
       lw = best(wall[lk]); cw = best(wall[ck]); plw = best(wall[plk]); pcw = best(wall[pck])
@@ -297,7 +297,7 @@ if [[ $wine == 1 ]]; then
   stop_wine "$name"
 fi
 
-# The UTF-8 mode of the Unix rules against the bytes on the same LF text: the
+# The UTF-8 mode of the text rules against the bytes on the same LF text: the
 # module alone (its driver from input file to output file) and the native
 # host (whole process). ASCII prose should cost what the bytes cost (the fast
 # path); UTF-8 prose (German, Polish, French and Japanese paragraphs) at most
@@ -307,7 +307,7 @@ tr -d '\r\200-\377' <"$work/u-prose.txt" >"$work/u-ascii.txt"
 "$bin/tidewick-corpus" utf8 "${sizes[0]##*:}" 3 "$work/u-utf8.txt"
 tr -d '\r' <"$work/u-utf8.txt" >"$work/u-utf8-lf.txt"
 echo
-echo "### UTF-8 mode, Unix rules, LF text of ${sizes[0]##*:} MiB"
+echo "### UTF-8 mode, text rules, LF text of ${sizes[0]##*:} MiB"
 echo
 echo "| Text | Translator | module bytes s | module UTF-8 s | × | host bytes s | host UTF-8 s | × |"
 echo "|---|---|---:|---:|---:|---:|---:|---:|"
@@ -316,8 +316,8 @@ for text in ascii utf8-lf; do
     mb="" mu="" hb="" hu="" answer=""
     [[ $id == 6 ]] && answer=--number=4
     for ((r = 1; r <= reps; r++)); do
-      mb+=" $(wall "$bin/tidewick-translate-run" --unix=bytes "$id" 4 "$work/u-$text.txt" "$work/out")"
-      mu+=" $(wall "$bin/tidewick-translate-run" --unix=utf-8 "$id" 4 "$work/u-$text.txt" "$work/out")"
+      mb+=" $(wall "$bin/tidewick-translate-run" --text-rules=bytes "$id" 4 "$work/u-$text.txt" "$work/out")"
+      mu+=" $(wall "$bin/tidewick-translate-run" --text-rules=utf-8 "$id" 4 "$work/u-$text.txt" "$work/out")"
       hb+=" $(wall "$bin/tidewick" --config-dir "$work/config" run --encoding=bytes $answer "$id" "$work/u-$text.txt" "$work/out")"
       hu+=" $(wall "$bin/tidewick" --config-dir "$work/config" run --encoding=utf-8 $answer "$id" "$work/u-$text.txt" "$work/out")"
     done

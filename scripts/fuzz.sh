@@ -20,7 +20,7 @@ else
 fi
 
 "$root/scripts/setup.sh"
-targets=(transforms_fuzz unix_text_fuzz settings_fuzz translate_file_fuzz read_back_fuzz)
+targets=(transforms_fuzz text_rules_fuzz settings_fuzz translate_file_fuzz read_back_fuzz)
 configure fuzz -DTIDEWICK_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 build fuzz "${targets[@]}"
 

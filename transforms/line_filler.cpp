@@ -80,9 +80,9 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
     for (;;) {
         const LineShape& shape = CurrentShape();
         const std::int64_t w = TextWidth(shape);
-        // A space just past the width still breaks under the Unix rule,
+        // A space just past the width still breaks under the text rule,
         // which does not count it.
-        const std::int64_t look = rule_ == BreakRule::Unix ? w + 1 : w;
+        const std::int64_t look = rule_ == BreakRule::Text ? w + 1 : w;
         // Only as much of the tail as the line can take is measured: a long
         // piece costs a line's width, not its length, each time round.
         const Utf8Span more = carriedCells_ < look ? Fit(tail, look - carriedCells_) : Utf8Span{0, 0};

@@ -4,7 +4,7 @@
 // working text is never held whole: a window that fits in the piece just
 // fed is read in place; otherwise only enough of it to fill the window is
 // carried, so memory stays within about two widths (a word longer than the
-// width under BreakRule::Unix is held whole until its end is known).
+// width under BreakRule::Text is held whole until its end is known).
 //
 // Widths count columns as the filler's TextEncoding says: bytes, one byte a
 // column, or UTF-8 characters in display cells (transforms/utf8.h), where a
@@ -37,7 +37,7 @@ enum class BreakRule {
     // than w stands whole on a line of its own.
     //   "ab cd" at w 5 -> "ab cd"          "ab cd" at w 4 -> "ab", "cd"
     //   "abcdef gh" at w 4 -> "abcdef", "gh"
-    Unix,
+    Text,
 };
 
 class LineFiller {
@@ -59,7 +59,7 @@ public:
     // the sink then writes as it writes a line end.
     void Feed(std::string_view piece, bool mayHoldLf = false);
 
-    // Under BreakRule::Unix, no line but a paragraph's first starts with a
+    // Under BreakRule::Text, no line but a paragraph's first starts with a
     // word for which word(w) holds: the line before keeps it, wider than the
     // width if it must be. The filler then takes whole words: a piece never
     // ends inside one, and a space that ends what was fed waits for the word

@@ -1,7 +1,7 @@
 #include "transforms/operations.h"
 
 #include "transforms/per_line.h"
-#include "transforms/unix_text.h"
+#include "transforms/text_rules.h"
 #include "transforms/whole_text.h"
 
 namespace tidewick {
@@ -26,7 +26,7 @@ void RunMail(Operation operation, std::string_view text, const OperationValues& 
     }
 }
 
-void RunUnix(Operation operation, std::string_view text, const OperationValues& v, TextSink& out) {
+void RunText(Operation operation, std::string_view text, const OperationValues& v, TextSink& out) {
     const TextEncoding e = v.Encoding;
     out.SetLineEndForm(v.LineEnd.value_or(FirstLineEnd(text).value_or(LineEndForm::Lf)));
     switch (operation) {
@@ -35,24 +35,24 @@ void RunUnix(Operation operation, std::string_view text, const OperationValues& 
         case Operation::AlignCenter:
         case Operation::FillParagraph: {
             ReflowCarry carry;
-            UnixReflowPart(operation, text, v, carry, out);
+            TextReflowPart(operation, text, v, carry, out);
             return;
         }
-        case Operation::TabsToSpaces: UnixTabsToSpaces(text, v.Number, e, out); return;
-        case Operation::SpacesToTabs: UnixSpacesToTabs(text, v.Number, e, out); return;
-        case Operation::TrimTrailingSpaces: UnixTrimTrailingSpaces(text, out); return;
+        case Operation::TabsToSpaces: TextTabsToSpaces(text, v.Number, e, out); return;
+        case Operation::SpacesToTabs: TextSpacesToTabs(text, v.Number, e, out); return;
+        case Operation::TrimTrailingSpaces: TextTrimTrailingSpaces(text, out); return;
         case Operation::OemTextToAnsi:
-            if (e == TextEncoding::Utf8) UnixCp437ToUtf8(text, out);
+            if (e == TextEncoding::Utf8) TextCp437ToUtf8(text, out);
             else OemTextToAnsi(text, *v.CodePages, out);
             return;
         case Operation::AnsiTextToOem:
-            if (e == TextEncoding::Utf8) UnixUtf8ToCp437(text, out);
+            if (e == TextEncoding::Utf8) TextUtf8ToCp437(text, out);
             else AnsiTextToOem(text, *v.CodePages, out);
             return;
-        case Operation::AddIndents: UnixAddIndents(text, v.Number, out); return;
-        case Operation::RemoveIndents: UnixRemoveIndents(text, v.Number, out); return;
-        case Operation::InsertBullets: UnixInsertBullets(text, e, out); return;
-        case Operation::NumberLines: UnixNumberLines(text, v.Number, out); return;
+        case Operation::AddIndents: TextAddIndents(text, v.Number, out); return;
+        case Operation::RemoveIndents: TextRemoveIndents(text, v.Number, out); return;
+        case Operation::InsertBullets: TextInsertBullets(text, e, out); return;
+        case Operation::NumberLines: TextNumberLines(text, v.Number, out); return;
     }
 }
 
@@ -62,7 +62,7 @@ void RunOperation(TextRules rules, Operation operation, std::string_view text, c
                   TextSink& out) {
     switch (rules) {
         case TextRules::Mail: RunMail(operation, text, values, out); return;
-        case TextRules::Unix: RunUnix(operation, text, values, out); return;
+        case TextRules::Text: RunText(operation, text, values, out); return;
     }
 }
 

@@ -23,30 +23,30 @@ namespace tidewick {
 struct OperationValues {
     tidewick::Margins Margins{};  // the reflows, which need them checked (align.h)
     std::int32_t Number = 0;      // the number prompt's answer
-    // The OEM/ANSI conversion of the mail program's rules, which the Unix
+    // The OEM/ANSI conversion of the mail program's rules, which the text
     // rules also use under TextEncoding::Bytes; never null.
     const CodePageConversion* CodePages = &Cp437Cp1252Conversion();
-    // How the Unix rules count columns; under TextEncoding::Utf8 the ANSI
+    // How the text rules count columns; under TextEncoding::Utf8 the ANSI
     // side of OEM to ANSI and back is UTF-8 (Cp437ToUtf8, Utf8ToCp437). The
     // mail program's rules count bytes whatever it says.
     TextEncoding Encoding = TextEncoding::Bytes;
-    // How the Unix rules end the result's lines; none: as the text's first
+    // How the text rules end the result's lines; none: as the text's first
     // line end (FirstLineEnd), LF when it has none. A text run in parts
     // takes it from the first part that holds a line end.
     std::optional<LineEndForm> LineEnd;
-    // Under the Unix rules, Align Left reads and writes its text as
-    // format=flowed (unix_text.h); the other operations ignore it.
+    // Under the text rules, Align Left reads and writes its text as
+    // format=flowed (text_rules.h); the other operations ignore it.
     bool Flowed = false;
 };
 
 // Puts into out the result of operation under rules on text: the mail
-// program's transforms (align.h, whole_text.h, per_line.h) or the Unix
-// rules' (unix_text.h). Under the mail program's rules the lines of the
-// result end in LF and the sink decides how it writes them; the Unix rules
+// program's transforms (align.h, whole_text.h, per_line.h) or the text
+// rules' (text_rules.h). Under the mail program's rules the lines of the
+// result end in LF and the sink decides how it writes them; the text rules
 // set the sink's form to values.LineEnd. A value outside the enums puts
 // nothing.
 //   (Mail, TabsToSpaces, "\ta\r\n", Number 2) -> "  a\n"
-//   (Unix, TabsToSpaces, "a\tb\r\nc\n", Number 4)  -> "a   b\r\nc\r\n"
+//   (Text, TabsToSpaces, "a\tb\r\nc\n", Number 4)  -> "a   b\r\nc\r\n"
 void RunOperation(TextRules rules, Operation operation, std::string_view text, const OperationValues& values,
                   TextSink& out);
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "transforms/text.h"
-#include "transforms/unix_text.h"
+#include "transforms/text_rules.h"
 #include "transforms/utf8.h"
 
 namespace tidewick {
@@ -35,7 +35,7 @@ bool IsReflow(Operation operation) {
 
 }  // namespace
 
-UnixTextStream::UnixTextStream(Operation operation, const OperationValues& values, TextSink& out, bool checkUtf8)
+TextRulesStream::TextRulesStream(Operation operation, const OperationValues& values, TextSink& out, bool checkUtf8)
     : operation_(operation),
       values_(values),
       out_(out),
@@ -43,7 +43,7 @@ UnixTextStream::UnixTextStream(Operation operation, const OperationValues& value
       reflow_(IsReflow(operation)),
       nextNumber_(values.Number) {}
 
-char* UnixTextStream::Room(std::size_t n) {
+char* TextRulesStream::Room(std::size_t n) {
     if (n <= capacity_ - size_) return data_.get() + size_;
     // What is translated goes first; the open part moves to the front.
     if (start_ > 0) {
@@ -63,7 +63,7 @@ char* UnixTextStream::Room(std::size_t n) {
     return data_.get() + size_;
 }
 
-void UnixTextStream::Grow(std::size_t n) {
+void TextRulesStream::Grow(std::size_t n) {
     const std::size_t from = size_;
     size_ += n;
     if (reflow_ && !inSignature_) {
@@ -77,15 +77,15 @@ void UnixTextStream::Grow(std::size_t n) {
     if (lf != std::string_view::npos) Translate(from + lf + 1);
 }
 
-void UnixTextStream::Put(std::string_view piece) {
+void TextRulesStream::Put(std::string_view piece) {
     if (piece.empty()) return;
     std::memcpy(Room(piece.size()), piece.data(), piece.size());
     Grow(piece.size());
 }
 
-void UnixTextStream::Finish() { Translate(size_); }
+void TextRulesStream::Finish() { Translate(size_); }
 
-std::size_t UnixTextStream::ReflowCut() {
+std::size_t TextRulesStream::ReflowCut() {
     const char* data = data_.get();
     std::size_t cut = start_;
     while (scanned_ < size_) {
@@ -106,7 +106,7 @@ std::size_t UnixTextStream::ReflowCut() {
     return cut;
 }
 
-void UnixTextStream::Translate(std::size_t end) {
+void TextRulesStream::Translate(std::size_t end) {
     if (end <= start_) return;
     const std::string_view part(data_.get() + start_, end - start_);
     // A part ends after an LF or at the text's end, never inside a character.
@@ -118,14 +118,14 @@ void UnixTextStream::Translate(std::size_t end) {
         // Not through RunOperation, which sets the line end itself.
         out_.SetLineEndForm(values_.LineEnd.value_or(LineEndForm::Lf));
         if (inSignature_) {
-            UnixPassLines(part, out_);
+            TextPassLines(part, out_);
         } else if (reflow_) {
-            UnixReflowPart(operation_, part, values_, carry_, out_);
+            TextReflowPart(operation_, part, values_, carry_, out_);
         } else {
-            nextNumber_ = UnixNumberLines(part, nextNumber_, out_);
+            nextNumber_ = TextNumberLines(part, nextNumber_, out_);
         }
     } else {
-        RunOperation(TextRules::Unix, operation_, part, values_, out_);
+        RunOperation(TextRules::Text, operation_, part, values_, out_);
     }
     start_ = end;
     scanned_ = std::max(scanned_, start_);

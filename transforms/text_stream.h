@@ -1,4 +1,4 @@
-// An operation under the Unix rules on a text that arrives in pieces, so that
+// An operation under the text rules on a text that arrives in pieces, so that
 // a text of any size is translated in bounded memory. Each part of the text
 // is translated as soon as it is whole for the operation, and only the part
 // still open is held:
@@ -24,18 +24,18 @@
 #include "interface/operation.h"
 #include "transforms/operations.h"
 #include "transforms/text_sink.h"
-#include "transforms/unix_text.h"
+#include "transforms/text_rules.h"
 
 namespace tidewick {
 
-class UnixTextStream {
+class TextRulesStream {
 public:
-    // The operation and its values as RunOperation(TextRules::Unix, ...)
+    // The operation and its values as RunOperation(TextRules::Text, ...)
     // takes them; out receives the result. With checkUtf8, the text is
     // checked to be well-formed UTF-8 as each part is translated.
-    UnixTextStream(Operation operation, const OperationValues& values, TextSink& out, bool checkUtf8 = false);
-    UnixTextStream(const UnixTextStream&) = delete;
-    UnixTextStream& operator=(const UnixTextStream&) = delete;
+    TextRulesStream(Operation operation, const OperationValues& values, TextSink& out, bool checkUtf8 = false);
+    TextRulesStream(const TextRulesStream&) = delete;
+    TextRulesStream& operator=(const TextRulesStream&) = delete;
 
     // Where at least n more bytes of the text may be written. Throws
     // std::bad_alloc, or std::length_error beyond what can be allocated.

@@ -16,7 +16,7 @@ if $wine; then plugin_name=tidewick.dll; else plugin_name=libtidewick.so; fi
 # Who the module's messages name: the DLL's message boxes carry its file
 # name; the native module's console messages name the command.
 if $wine; then module_says=tidewick.dll; else module_says=tidewick; fi
-# Natively the locale decides whether the Unix rules count UTF-8 cells or
+# Natively the locale decides whether the text rules count UTF-8 cells or
 # bytes: the cases count bytes unless they say otherwise. (Under Wine the
 # emulator script sets the locale its code pages need.)
 $wine || export LC_ALL=C
@@ -89,10 +89,10 @@ fox_lf_result='The quick \nbrown fox \njumps \nover the \nlazy dog\n'
 # first; the Windows host the mail program's, an LF text's line ends
 # changed on the way.
 if $wine; then
-  fox_lf_unix_result=$fox_lf_result
+  fox_lf_text_rules_result=$fox_lf_result
   fox_crlf_text_result=$fox_crlf_result
 else
-  fox_lf_unix_result='The quick\nbrown fox\njumps over\nthe lazy\ndog\n'
+  fox_lf_text_rules_result='The quick\nbrown fox\njumps over\nthe lazy\ndog\n'
   fox_crlf_text_result='The quick\r\nbrown fox\r\njumps over\r\nthe lazy\r\ndog'
 fi
 
@@ -158,7 +158,7 @@ case_lf_text_round_trip() {
   printf "$fox_lf" >"$dir/fox.txt"
   tw run 2 "$dir/fox.txt"
   status_is 0
-  out_is "$fox_lf_unix_result"
+  out_is "$fox_lf_text_rules_result"
   tw run 2 "$dir/fox.txt" --mail-rules
   out_is "$fox_crlf_result"
   tw run 2 "$dir/fox.txt" --crlf
@@ -178,7 +178,7 @@ case_missing_input_reads_standard_input() {
   printf "$fox_lf" >"$dir/fox.txt"
   stdin=$dir/fox.txt tw run left-align
   status_is 0
-  out_is "$fox_lf_unix_result"
+  out_is "$fox_lf_text_rules_result"
   printf "$fox_crlf" >"$dir/fox-crlf.txt"
   stdin=$dir/fox-crlf.txt tw run left-align
   status_is 0
@@ -214,7 +214,7 @@ case_empty_input_and_empty_result() {
   err_empty
   tw run trim-trailing-spaces -
   status_is 0
-  if $wine; then out_is '\n'; else out_is ''; fi  # the Unix rules: no line, no line end
+  if $wine; then out_is '\n'; else out_is ''; fi  # the text rules: no line, no line end
   printf 'old' >"$dir/result.txt"
   tw run fill-paragraph "$dir/empty.txt" "$dir/result.txt"
   status_is 0
@@ -532,8 +532,8 @@ case_crlf_runs_add_no_line() {
   out_is '\225   a\r\n\r\n \t\r\n\225   b\r\n'
 }
 
-# The reply of the manual page's example, reflowed under the Unix rules.
-case_unix_rules_reflow_a_reply() {
+# The reply of the manual page's example, reflowed under the text rules.
+case_text_rules_reflow_a_reply() {
   printf '%s\n' 'Marta Kowalczyk wrote:' '> Hi Jonas,' '> could you send me the' '> report before Friday? The' \
     '> numbers are on the wiki.' '' 'Hi Marta,' 'I read it this morning and' 'put the final draft here:' \
     'https://wiki.example.org/reports/2026/q4/final-draft-v3.pdf' 'Thanks for waiting.' '' '-- ' 'Jonas Berg' \
@@ -745,7 +745,7 @@ case_interrupt_removes_the_temporary_directory() {
   file_is "$dir/out.txt" 'old'
   file_is "$dir/link.txt" 'old'
   if $wine && [[ -n ${DISPLAY:-} ]]; then
-    # A prompt waiting for a person, with the copies that a Unix text's
+    # A prompt waiting for a person, with the copies that an LF text's
     # line ends need on Windows, and the new file beside the destination.
     printf 'a\n' >"$dir/in.txt"
     printf 'old' >"$dir/new.txt"
@@ -1398,7 +1398,7 @@ if ! $wine; then
     save_with_the_lock_held_stores_nothing
     root_save_keeps_owner_and_mode
     console_forms_ask_on_the_terminal
-    unix_rules_reflow_a_reply
+    text_rules_reflow_a_reply
     crlf_runs_add_no_line
     utf8_mode_follows_the_locale_and_the_option
     utf8_mode_bullets_code_pages_and_invalid_bytes

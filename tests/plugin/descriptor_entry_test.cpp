@@ -128,23 +128,23 @@ protected:
         return code;
     }
 
-    // Translator id through a file entry: ems_translate_file, or the Unix
-    // one under the Unix rules whatever the text holds.
-    std::string RunFile(std::int32_t id, std::string_view input, bool unix, UnixEncoding encoding = UnixEncoding::Bytes,
+    // Translator id through a file entry: ems_translate_file, or the text
+    // one under the text rules whatever the text holds.
+    std::string RunFile(std::int32_t id, std::string_view input, bool textRules, ColumnEncoding encoding = ColumnEncoding::Bytes,
                         const char* number = "4") {
         const std::string in = dir.File("file-in.txt"), out = dir.File("file-out.txt");
         WriteBytes(in, input);
         Answer(id, number);
         host::TranslationRecords r(id, in.c_str(), out.c_str());
-        UnixTextOptions options{encoding, 0, 0, 0, -1};
-        const std::int32_t code = unix ? M().TranslateUnixFile(nullptr, &r.Info, &r.Input, nullptr, &r.Output, nullptr, &options)
+        TextRulesOptions options{encoding, 0, 0, 0, -1};
+        const std::int32_t code = textRules ? M().TranslateTextFile(nullptr, &r.Info, &r.Input, nullptr, &r.Output, nullptr, &options)
                                        : M().TranslateFile(nullptr, &r.Info, &r.Input, nullptr, &r.Output, nullptr);
         host::FreeHandedOver(M(), r);
         EXPECT_EQ(code, ResultOk) << "translator " << id;
         return ReadBytes(out);
     }
 
-    static TextCall Call(TextCallRules rules, UnixEncoding encoding = UnixEncoding::Bytes, std::int32_t keepCrLf = 0) {
+    static TextCall Call(TextCallRules rules, ColumnEncoding encoding = ColumnEncoding::Bytes, std::int32_t keepCrLf = 0) {
         TextCall call{};
         call.Rules = rules;
         call.Encoding = encoding;
@@ -171,7 +171,7 @@ const std::string_view kTexts[] = {
 TEST_F(DescriptorEntryTest, GivesTheFileEntrysResultForEveryTranslator) {
     WriteBytes(dir.File("tidewick.ini"), "[Settings]\r\nRightMargin=16\r\nLeftMargin=2\r\n");
     for (const std::string_view text : kTexts) {
-        for (const UnixEncoding encoding : {UnixEncoding::Bytes, UnixEncoding::Utf8}) {
+        for (const ColumnEncoding encoding : {ColumnEncoding::Bytes, ColumnEncoding::Utf8}) {
             for (std::int32_t id = 1; id <= 14; ++id) {
                 for (const bool fromFile : {false, true}) {
                     const std::string expected = RunFile(id, text, true, encoding);
@@ -191,7 +191,7 @@ TEST_F(DescriptorEntryTest, GivesTheFileEntrysResultForEveryTranslator) {
     }
 }
 
-// The mail program's rules read a Unix text's LF as CR LF: the result is
+// The mail program's rules read an LF text's LF as CR LF: the result is
 // ems_translate_file's on the CR LF text, its line ends LF again unless
 // KeepCrLf; a text with a CR is ems_translate_file's as it stands.
 TEST_F(DescriptorEntryTest, TheMailRulesReadLfAsCrLfAndGiveItBack) {
@@ -205,21 +205,21 @@ TEST_F(DescriptorEntryTest, TheMailRulesReadLfAsCrLfAndGiveItBack) {
         for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
         return text;
     };
-    const std::string_view unixText = "The quick brown fox\tjumps  \nover the lazy dog.\n\n-- \nsig  \n";
+    const std::string_view lfText = "The quick brown fox\tjumps  \nover the lazy dog.\n\n-- \nsig  \n";
     for (std::int32_t id = 1; id <= 14; ++id) {
-        const std::string mail = RunFile(id, crLf(unixText), false);
+        const std::string mail = RunFile(id, crLf(lfText), false);
         std::string result;
         TextCall call = Call(TextCallRules::Mail);
-        ASSERT_EQ(Run(id, unixText, call, result), ResultOk) << id;
+        ASSERT_EQ(Run(id, lfText, call, result), ResultOk) << id;
         EXPECT_EQ(Visible(result), Visible(lf(mail))) << "LF in, LF out: translator " << id;
         EXPECT_EQ(call.RulesApplied, 1);
         EXPECT_EQ(call.HeldCr, 0);
 
-        call = Call(TextCallRules::Mail, UnixEncoding::Bytes, 1);
-        ASSERT_EQ(Run(id, unixText, call, result), ResultOk) << id;
+        call = Call(TextCallRules::Mail, ColumnEncoding::Bytes, 1);
+        ASSERT_EQ(Run(id, lfText, call, result), ResultOk) << id;
         EXPECT_EQ(Visible(result), Visible(mail)) << "KeepCrLf: translator " << id;
 
-        const std::string crLfText = crLf(unixText);
+        const std::string crLfText = crLf(lfText);
         call = Call(TextCallRules::Mail);
         ASSERT_EQ(Run(id, crLfText, call, result), ResultOk) << id;
         EXPECT_EQ(Visible(result), Visible(mail)) << "CR LF text: translator " << id;

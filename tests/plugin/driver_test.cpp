@@ -474,8 +474,8 @@ TEST_F(TranslateFileTest, PromptingTranslatorsAskInTheirModeAndUseTheNumber) {
     EXPECT_EQ(dialogs.OptionsRuns, 0);
 }
 
-// The Unix rules ask as the mail program's do; their result keeps LF.
-const PromptCase kUnixPromptCases[] = {
+// The text rules ask as the mail program's do; their result keeps LF.
+const PromptCase kTextRulesPromptCases[] = {
     {6, NumberPromptMode::TabsToSpaces, 4, "a\tx\n", "a   x\n"},
     {7, NumberPromptMode::SpacesToTabs, 2, "     x\n", "\t\t x\n"},
     {11, NumberPromptMode::AddIndents, 1, "a\nb\n", " a\n b\n"},
@@ -483,9 +483,9 @@ const PromptCase kUnixPromptCases[] = {
     {14, NumberPromptMode::NumberLines, 9, "a\nb\n", "9. a\n10. b\n"},
 };
 
-TEST_F(TranslateFileTest, TheUnixRulesAskAlikeAndKeepLf) {
-    rules = TextRules::Unix;
-    for (const PromptCase& c : kUnixPromptCases) {
+TEST_F(TranslateFileTest, TheTextRulesAskAlikeAndKeepLf) {
+    rules = TextRules::Text;
+    for (const PromptCase& c : kTextRulesPromptCases) {
         WriteBytes(input, c.in);
         dialogs.NumberAnswer.Confirmed = 1;
         dialogs.NumberAnswer.Value = c.number;
@@ -627,12 +627,12 @@ public:
     bool opened = false, finished = false, abandoned = false;
 };
 
-// A source that fails after its first MiB: under the Unix rules the result
+// A source that fails after its first MiB: under the text rules the result
 // has begun and is given up; under the mail program's nothing is opened.
 TEST(Translate, AReadThatFailsMidwayGivesTheResultUp) {
     std::string text;
     while (text.size() < (3u << 20)) text += "a line \n";
-    for (const TextRules rules : {TextRules::Unix, TextRules::Mail}) {
+    for (const TextRules rules : {TextRules::Text, TextRules::Mail}) {
         PieceSource source(text, 100000, EIO);
         KeptTarget target;
         const DriverContext context{"", nullptr, &Cp437Cp1252Conversion(), rules};
@@ -642,17 +642,17 @@ TEST(Translate, AReadThatFailsMidwayGivesTheResultUp) {
         EXPECT_EQ(report.InputError, EIO);
         EXPECT_STREQ(status.ErrorText, "File I/O Error");
         ModuleFree(status.ErrorText);
-        EXPECT_EQ(target.opened, rules == TextRules::Unix);
-        EXPECT_EQ(target.abandoned, rules == TextRules::Unix);
+        EXPECT_EQ(target.opened, rules == TextRules::Text);
+        EXPECT_EQ(target.abandoned, rules == TextRules::Text);
         EXPECT_FALSE(target.finished);
     }
 }
 
 // Pieces of any size give the whole text's result, and it is whole.
-TEST(Translate, TheUnixRulesStreamTheTextAsTheyReadIt) {
+TEST(Translate, TheTextRulesStreamTheTextAsTheyReadIt) {
     std::string text;
     while (text.size() < (3u << 20)) text += "one two  \n\n> three\n";
-    const DriverContext context{"", nullptr, &Cp437Cp1252Conversion(), TextRules::Unix};
+    const DriverContext context{"", nullptr, &Cp437Cp1252Conversion(), TextRules::Text};
     std::string expected;
     for (const std::size_t piece : {std::size_t{7}, std::size_t{65536}, text.size()}) {
         PieceSource source(text, piece, 0);

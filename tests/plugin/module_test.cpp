@@ -365,13 +365,13 @@ TEST_F(ModuleTest, NullRecordsFailWithoutACrash) {
 }
 
 #ifndef _WIN32
-// The native module's extra entry point: the same call under the Unix rules,
+// The native module's extra entry point: the same call under the text rules,
 // LF kept, the settings read as for the mail program's rules.
 // options: none (the bytes), or the encoding asked; notValid: what the
 // module says of the input.
 enum class Options { None, Bytes, Utf8 };
 
-struct UnixCase {
+struct TextRulesCase {
     const char* why;
     std::int32_t id;
     Options options;
@@ -379,7 +379,7 @@ struct UnixCase {
     std::int32_t notValid;
 };
 
-const UnixCase kUnixCases[] = {
+const TextRulesCase kTextRulesCases[] = {
     {"paragraphs", 2, Options::None, "The quick brown\nfox jumps.\n\n> a quoted\n> line\n",
      "The quick\nbrown fox\njumps.\n\n> a quoted\n> line\n", 0},
     {"right-aligned", 3, Options::None, "ab\n\ncd", "            ab\n\n            cd", 0},
@@ -399,16 +399,16 @@ const UnixCase kUnixCases[] = {
     {"invalid UTF-8 in bytes is no matter", 8, Options::Bytes, "caf\xE9 \n", "caf\xE9\n", 0},
 };
 
-TEST_F(ModuleTest, TheUnixEntryPointAppliesTheUnixRules) {
-    ASSERT_NE(M().TranslateUnixFile, nullptr);
+TEST_F(ModuleTest, TheTextEntryPointAppliesTheTextRules) {
+    ASSERT_NE(M().TranslateTextFile, nullptr);
     Init(dir.Path().string());
     WriteBytes(dir.File("tidewick.ini"), "[Settings]\r\nRightMargin=14\r\n");
     const std::string in = dir.File("in.txt"), out = dir.File("out.txt");
-    for (const UnixCase& c : kUnixCases) {
+    for (const TextRulesCase& c : kTextRulesCases) {
         WriteBytes(in, c.in);
         host::TranslationRecords r(c.id, in.c_str(), out.c_str());
-        UnixTextOptions options{c.options == Options::Utf8 ? UnixEncoding::Utf8 : UnixEncoding::Bytes, -1, 0, -1, 0};
-        ASSERT_EQ(M().TranslateUnixFile(nullptr, &r.Info, &r.Input, nullptr, &r.Output, nullptr,
+        TextRulesOptions options{c.options == Options::Utf8 ? ColumnEncoding::Utf8 : ColumnEncoding::Bytes, -1, 0, -1, 0};
+        ASSERT_EQ(M().TranslateTextFile(nullptr, &r.Info, &r.Input, nullptr, &r.Output, nullptr,
                                         c.options == Options::None ? nullptr : &options),
                   ResultOk)
             << c.why;
@@ -422,41 +422,41 @@ TEST_F(ModuleTest, TheUnixEntryPointAppliesTheUnixRules) {
     }
     DataFile output{};
     output.FileName = out.c_str();
-    UnixTextOptions options{UnixEncoding::Utf8, -1, 0, -1, 0};
-    EXPECT_EQ(M().TranslateUnixFile(nullptr, nullptr, nullptr, nullptr, &output, nullptr, &options), ResultFailed);
+    TextRulesOptions options{ColumnEncoding::Utf8, -1, 0, -1, 0};
+    EXPECT_EQ(M().TranslateTextFile(nullptr, nullptr, nullptr, nullptr, &output, nullptr, &options), ResultFailed);
     EXPECT_EQ(options.NotValidUtf8, 0) << "a failed call found nothing";
     EXPECT_EQ(options.HeldCr, 0);
     EXPECT_EQ(options.FirstNul, -1);
 }
 
-// Asked to, the Unix entry point gives a text with CRs what
+// Asked to, the text entry point gives a text with CRs what
 // ems_translate_file gives it, and says what it read: whether the text held
 // a CR, and where a NUL ended it.
 struct ChoiceCase {
     const char* why;
     std::int32_t mailRulesForCr;
-    UnixEncoding encoding;
+    ColumnEncoding encoding;
     std::string_view in;
-    bool mailResult;  // the result is ems_translate_file's, else the Unix rules'
+    bool mailResult;  // the result is ems_translate_file's, else the text rules'
     std::int32_t heldCr, notValid;
     std::int64_t firstNul;
 };
 
 const ChoiceCase kChoiceCases[] = {
-    {"CR LF text, the mail rules", 1, UnixEncoding::Bytes, "The quick brown\r\nfox jumps.\r\n", true, 1, 0, -1},
-    {"CR LF text, the Unix rules as asked", 0, UnixEncoding::Bytes, "The quick brown\r\nfox jumps.\r\n", false, 1, 0,
+    {"CR LF text, the mail rules", 1, ColumnEncoding::Bytes, "The quick brown\r\nfox jumps.\r\n", true, 1, 0, -1},
+    {"CR LF text, the text rules as asked", 0, ColumnEncoding::Bytes, "The quick brown\r\nfox jumps.\r\n", false, 1, 0,
      -1},
-    {"LF text, the Unix rules", 1, UnixEncoding::Bytes, "The quick brown\nfox jumps.\n", false, 0, 0, -1},
-    {"a lone CR is a CR", 1, UnixEncoding::Bytes, "The quick brown\rfox jumps.\n", true, 1, 0, -1},
-    {"a CR after the NUL is no part of the text", 1, UnixEncoding::Bytes, std::string_view("a b\nc\0\r\nd", 9),
+    {"LF text, the text rules", 1, ColumnEncoding::Bytes, "The quick brown\nfox jumps.\n", false, 0, 0, -1},
+    {"a lone CR is a CR", 1, ColumnEncoding::Bytes, "The quick brown\rfox jumps.\n", true, 1, 0, -1},
+    {"a CR after the NUL is no part of the text", 1, ColumnEncoding::Bytes, std::string_view("a b\nc\0\r\nd", 9),
      false, 0, 0, 5},
-    {"a NUL after a CR", 1, UnixEncoding::Bytes, std::string_view("a\r\nb\0c", 6), true, 1, 0, 4},
-    {"the mail rules count bytes, and say nothing of UTF-8", 1, UnixEncoding::Utf8, "caf\xE9 au lait\r\n", true, 1, 0,
+    {"a NUL after a CR", 1, ColumnEncoding::Bytes, std::string_view("a\r\nb\0c", 6), true, 1, 0, 4},
+    {"the mail rules count bytes, and say nothing of UTF-8", 1, ColumnEncoding::Utf8, "caf\xE9 au lait\r\n", true, 1, 0,
      -1},
-    {"the Unix rules in UTF-8", 1, UnixEncoding::Utf8, "caf\xE9 au lait\n", false, 0, 1, -1},
+    {"the text rules in UTF-8", 1, ColumnEncoding::Utf8, "caf\xE9 au lait\n", false, 0, 1, -1},
 };
 
-TEST_F(ModuleTest, TheUnixEntryPointCanLeaveATextWithCrsToTheMailRules) {
+TEST_F(ModuleTest, TheTextEntryPointCanLeaveATextWithCrsToTheMailRules) {
     Init(dir.Path().string());
     WriteBytes(dir.File("tidewick.ini"), "[Settings]\r\nRightMargin=8\r\n");
     const std::string in = dir.File("in.txt"), out = dir.File("out.txt"), mail = dir.File("mail.txt");
@@ -466,15 +466,15 @@ TEST_F(ModuleTest, TheUnixEntryPointCanLeaveATextWithCrsToTheMailRules) {
         ASSERT_EQ(Translate(2, in, mail, mailOutput, nullptr), ResultOk) << c.why;
         FreeMime(mailOutput.Mime);
         host::TranslationRecords r(2, in.c_str(), out.c_str());
-        UnixTextOptions options{c.encoding, -1, c.mailRulesForCr, -1, 0};
-        ASSERT_EQ(M().TranslateUnixFile(nullptr, &r.Info, &r.Input, nullptr, &r.Output, nullptr, &options), ResultOk)
+        TextRulesOptions options{c.encoding, -1, c.mailRulesForCr, -1, 0};
+        ASSERT_EQ(M().TranslateTextFile(nullptr, &r.Info, &r.Input, nullptr, &r.Output, nullptr, &options), ResultOk)
             << c.why;
         host::FreeHandedOver(M(), r);
         if (c.mailResult) {
             EXPECT_EQ(Visible(ReadBytes(out)), Visible(ReadBytes(mail))) << c.why;
         } else {
             EXPECT_NE(Visible(ReadBytes(out)), Visible(ReadBytes(mail))) << c.why;
-            // Under the Unix rules every line end is as the text's first.
+            // Under the text rules every line end is as the text's first.
             const std::string result = ReadBytes(out);
             const bool crLfFirst = c.in.find("\r\n") != std::string_view::npos && c.in.find("\r\n") < c.in.find('\n');
             for (std::size_t lf = result.find('\n'); lf != std::string::npos; lf = result.find('\n', lf + 1))
@@ -507,7 +507,7 @@ TEST_F(ModuleTest, DialogsLeftWithoutAnAnswerEndCancelled) {
 }
 #else
 TEST_F(ModuleTest, TheDllKeepsTheMailProgramsRulesOnly) {
-    EXPECT_EQ(M().TranslateUnixFile, nullptr) << "no entry point beyond the eight";
+    EXPECT_EQ(M().TranslateTextFile, nullptr) << "no entry point beyond the eight";
 }
 #endif
 

@@ -263,7 +263,7 @@ std::string MailOperation(Operation operation, std::string_view text, const Oper
 std::string RunOperation(TextRules rules, Operation operation, std::string_view text, const OperationValues& values) {
     switch (rules) {
         case TextRules::Mail: return MailOperation(operation, text, values);
-        case TextRules::Unix: return UnixOperation(operation, text, values);
+        case TextRules::Text: return TextOperation(operation, text, values);
     }
     return {};
 }

@@ -91,7 +91,7 @@ std::string NumberLines(std::string_view text, std::int32_t start);
 std::string MailOperation(Operation operation, std::string_view text, const OperationValues& values);
 
 // The result of operation under rules on text, its lines ending in LF: as
-// MailOperation, or as UnixOperation (text_reference.h). The reference's
+// MailOperation, or as TextOperation (text_reference.h). The reference's
 // counterpart of RunOperation (transforms/operations.h); a value outside the
 // enums gives the empty text.
 std::string RunOperation(TextRules rules, Operation operation, std::string_view text, const OperationValues& values);

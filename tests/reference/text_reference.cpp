@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "tests/reference/reference.h"
-#include "transforms/unix_text.h"
+#include "transforms/text_rules.h"
 #include "transforms/whole_text.h"
 
 namespace tidewick::reference {
@@ -335,7 +335,7 @@ std::int64_t ColumnAfter(std::string_view text, std::int32_t n, TextEncoding enc
     return column;
 }
 
-std::string UnixAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding) {
+std::string TextAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding) {
     return Reflow(Fill::Left, text, m, encoding);
 }
 
@@ -459,19 +459,19 @@ std::string FlowedAlignLeft(std::string_view text, const Margins& m, TextEncodin
     return result;
 }
 
-std::string UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding) {
+std::string TextAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding) {
     return Reflow(Fill::Right, text, {left, right, left, false}, encoding);
 }
 
-std::string UnixAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding) {
+std::string TextAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding) {
     return Reflow(Fill::Center, text, {left, right, left, false}, encoding);
 }
 
-std::string UnixFillParagraph(std::string_view text, TextEncoding encoding) {
+std::string TextFillParagraph(std::string_view text, TextEncoding encoding) {
     return Reflow(Fill::OneLine, text, {0, 1, 0, false}, encoding);
 }
 
-std::string UnixTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encoding) {
+std::string TextTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encoding) {
     return EachLine(text, [&](const std::string& line) {
         std::string result;
         for (const char c : line) {
@@ -486,7 +486,7 @@ std::string UnixTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding
     });
 }
 
-std::string UnixSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encoding) {
+std::string TextSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encoding) {
     if (n <= 0) return EachLine(text, [](const std::string& line) { return line; });
     return EachLine(text, [&](const std::string& line) {
         std::string result;
@@ -514,28 +514,28 @@ std::string UnixSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding
     });
 }
 
-std::string UnixTrimTrailingSpaces(std::string_view text) {
+std::string TextTrimTrailingSpaces(std::string_view text) {
     return EachLine(text, [](const std::string& line) {
         return line == kSignatureLine ? line : StripTrailingWhitespace(line);
     });
 }
 
-std::string UnixAddIndents(std::string_view text, std::int32_t n) {
+std::string TextAddIndents(std::string_view text, std::int32_t n) {
     return EachLine(text, [&](const std::string& line) { return (IsBlankOnly(line) ? "" : RepeatChar(' ', n)) + line; });
 }
 
-std::string UnixRemoveIndents(std::string_view text, std::int32_t n) {
+std::string TextRemoveIndents(std::string_view text, std::int32_t n) {
     return EachLine(text, [&](const std::string& line) {
         return n > 0 && TakeFirst(line, n) == RepeatChar(' ', n) ? line.substr(static_cast<std::size_t>(n)) : line;
     });
 }
 
-std::string UnixInsertBullets(std::string_view text, TextEncoding encoding) {
+std::string TextInsertBullets(std::string_view text, TextEncoding encoding) {
     const std::string bullet(encoding == TextEncoding::Utf8 ? Utf8BulletPrefix : BulletPrefix);
     return EachLine(text, [&](const std::string& line) { return (IsBlankOnly(line) ? "" : bullet) + line; });
 }
 
-std::string UnixNumberLines(std::string_view text, std::int32_t start) {
+std::string TextNumberLines(std::string_view text, std::int32_t start) {
     std::int64_t number = start;
     return EachLine(text, [&](const std::string& line) { return DecimalText(number++) + ". " + line; });
 }
@@ -569,37 +569,37 @@ std::string Utf8ToCp437(std::string_view text) {
 
 namespace {
 
-std::string UnixOperationWithLf(Operation operation, std::string_view text, const OperationValues& values) {
+std::string TextOperationWithLf(Operation operation, std::string_view text, const OperationValues& values) {
     const Margins& m = values.Margins;
     const std::int32_t n = values.Number;
     const TextEncoding e = values.Encoding;
     const bool utf8 = e == TextEncoding::Utf8;
     switch (operation) {
-        case Operation::AlignLeft: return values.Flowed ? FlowedAlignLeft(text, m, e) : UnixAlignLeft(text, m, e);
-        case Operation::AlignRight: return UnixAlignRight(text, m.Left, m.Right, e);
-        case Operation::AlignCenter: return UnixAlignCenter(text, m.Left, m.Right, e);
-        case Operation::FillParagraph: return UnixFillParagraph(text, e);
-        case Operation::TabsToSpaces: return UnixTabsToSpaces(text, n, e);
-        case Operation::SpacesToTabs: return UnixSpacesToTabs(text, n, e);
-        case Operation::TrimTrailingSpaces: return UnixTrimTrailingSpaces(text);
+        case Operation::AlignLeft: return values.Flowed ? FlowedAlignLeft(text, m, e) : TextAlignLeft(text, m, e);
+        case Operation::AlignRight: return TextAlignRight(text, m.Left, m.Right, e);
+        case Operation::AlignCenter: return TextAlignCenter(text, m.Left, m.Right, e);
+        case Operation::FillParagraph: return TextFillParagraph(text, e);
+        case Operation::TabsToSpaces: return TextTabsToSpaces(text, n, e);
+        case Operation::SpacesToTabs: return TextSpacesToTabs(text, n, e);
+        case Operation::TrimTrailingSpaces: return TextTrimTrailingSpaces(text);
         case Operation::OemTextToAnsi:
             return utf8 ? EachLine(text, [](const std::string& line) { return Cp437ToUtf8(line); })
                         : OemTextToAnsi(text, *values.CodePages);
         case Operation::AnsiTextToOem:
             return utf8 ? EachLine(text, [](const std::string& line) { return Utf8ToCp437(line); })
                         : AnsiTextToOem(text, *values.CodePages);
-        case Operation::AddIndents: return UnixAddIndents(text, n);
-        case Operation::RemoveIndents: return UnixRemoveIndents(text, n);
-        case Operation::InsertBullets: return UnixInsertBullets(text, e);
-        case Operation::NumberLines: return UnixNumberLines(text, n);
+        case Operation::AddIndents: return TextAddIndents(text, n);
+        case Operation::RemoveIndents: return TextRemoveIndents(text, n);
+        case Operation::InsertBullets: return TextInsertBullets(text, e);
+        case Operation::NumberLines: return TextNumberLines(text, n);
     }
     return {};
 }
 
 }  // namespace
 
-std::string UnixOperation(Operation operation, std::string_view text, const OperationValues& values) {
-    const std::string result = UnixOperationWithLf(operation, text, values);
+std::string TextOperation(Operation operation, std::string_view text, const OperationValues& values) {
+    const std::string result = TextOperationWithLf(operation, text, values);
     const std::size_t lf = text.find('\n');
     const bool crLf = lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r';
     if (!crLf) return result;

@@ -1,4 +1,4 @@
-// The Unix rules (transforms/unix_text.h) as their definitions read: a text
+// The text rules (transforms/text_rules.h) as their definitions read: a text
 // split into a list of lines at LF (a CR before it dropped), each line
 // rewritten on its own or the paragraphs' words filled greedily into new
 // lines, a result built whole with LF, then each LF made the text's first
@@ -48,22 +48,22 @@ std::int64_t ColumnAfter(std::string_view text, std::int32_t n, TextEncoding enc
 
 // --- The reflows ----------------------------------------------------------------
 
-std::string UnixAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding);
+std::string TextAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding);
 // Left Align read and written as format=flowed (OperationValues::Flowed).
 std::string FlowedAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding);
-std::string UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding);
-std::string UnixAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding);
-std::string UnixFillParagraph(std::string_view text, TextEncoding encoding = TextEncoding::Bytes);
+std::string TextAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding);
+std::string TextAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding);
+std::string TextFillParagraph(std::string_view text, TextEncoding encoding = TextEncoding::Bytes);
 
 // --- Line by line -------------------------------------------------------------------
 
-std::string UnixTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encoding);
-std::string UnixSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encoding);
-std::string UnixTrimTrailingSpaces(std::string_view text);
-std::string UnixAddIndents(std::string_view text, std::int32_t n);
-std::string UnixRemoveIndents(std::string_view text, std::int32_t n);
-std::string UnixInsertBullets(std::string_view text, TextEncoding encoding);
-std::string UnixNumberLines(std::string_view text, std::int32_t start);
+std::string TextTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encoding);
+std::string TextSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encoding);
+std::string TextTrimTrailingSpaces(std::string_view text);
+std::string TextAddIndents(std::string_view text, std::int32_t n);
+std::string TextRemoveIndents(std::string_view text, std::int32_t n);
+std::string TextInsertBullets(std::string_view text, TextEncoding encoding);
+std::string TextNumberLines(std::string_view text, std::int32_t start);
 
 // --- Code pages -------------------------------------------------------------------
 
@@ -73,8 +73,8 @@ std::string UnixNumberLines(std::string_view text, std::int32_t start);
 std::string Cp437ToUtf8(std::string_view text);
 std::string Utf8ToCp437(std::string_view text);
 
-// The result of operation under the Unix rules on text: every line end as
+// The result of operation under the text rules on text: every line end as
 // the text's first (LF when it has none).
-std::string UnixOperation(Operation operation, std::string_view text, const OperationValues& values);
+std::string TextOperation(Operation operation, std::string_view text, const OperationValues& values);
 
 }  // namespace tidewick::reference

@@ -74,9 +74,9 @@ TEST(LineFiller, PiecesPutWhatTheWholeTextPuts) {
         TextEncoding encoding;
     } kMeasures[] = {
         {"mail rule, bytes", BreakRule::Mail, TextEncoding::Bytes},
-        {"Unix rule, bytes", BreakRule::Unix, TextEncoding::Bytes},
+        {"text rule, bytes", BreakRule::Text, TextEncoding::Bytes},
         {"mail rule, UTF-8 cells", BreakRule::Mail, TextEncoding::Utf8},
-        {"Unix rule, UTF-8 cells", BreakRule::Unix, TextEncoding::Utf8},
+        {"text rule, UTF-8 cells", BreakRule::Text, TextEncoding::Utf8},
     };
     for (const auto& m : kMeasures) {
         for (int run = 0; run < 1500; ++run) {

@@ -49,7 +49,7 @@ std::string Decode(std::string_view notation, bool input) {
 
 std::string Input(std::string_view notation) { return Decode(notation, true); }
 std::string Result(std::string_view notation) { return Decode(notation, false); }
-std::string Unix(std::string_view notation) { return Decode(notation, false); }
+std::string Lf(std::string_view notation) { return Decode(notation, false); }
 
 std::string AsCrLf(std::string_view result) {
     std::string out;

@@ -18,14 +18,14 @@ namespace tidewick::test {
 
 std::string Input(std::string_view notation);
 std::string Result(std::string_view notation);
-// A Unix text, input or result: ↵ is an LF.
-std::string Unix(std::string_view notation);
+// A text of the text rules, input or result: ↵ is an LF.
+std::string Lf(std::string_view notation);
 
 // result as a sink that writes LF as CR LF hands it on.
 //   AsCrLf("a\nb\n") == "a\r\nb\r\n"
 std::string AsCrLf(std::string_view result);
 
-// The words of a Unix text, split at ASCII white space, in order.
+// The words of a text, split at ASCII white space, in order.
 //   Words(" a  b\nc ") == {"a", "b", "c"}
 std::vector<std::string> Words(std::string_view text);
 // Its lines without their LF; a last line without one counts too.

@@ -22,9 +22,9 @@ namespace {
 
 using test::Visible;
 
-constexpr TextRules kEveryRuleSet[] = {TextRules::Mail, TextRules::Unix};
+constexpr TextRules kEveryRuleSet[] = {TextRules::Mail, TextRules::Text};
 
-const char* Name(TextRules rules) { return rules == TextRules::Mail ? "mail rules" : "Unix rules"; }
+const char* Name(TextRules rules) { return rules == TextRules::Mail ? "mail rules" : "text rules"; }
 
 std::int32_t Between(std::mt19937& rng, std::int32_t low, std::int32_t high) {
     return low + static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(high - low + 1));
@@ -71,10 +71,10 @@ std::string RandomMailText(std::mt19937& rng) {
     return text;
 }
 
-// Pieces with a meaning to some Unix rule: white space of every kind, line
+// Pieces with a meaning to some text rule: white space of every kind, line
 // ends, quote marks, signature lines, words short and long, and UTF-8 that
 // is wide, combining, cut short or not UTF-8 at all.
-std::string RandomUnixText(std::mt19937& rng) {
+std::string RandomLfText(std::mt19937& rng) {
     static const char* const kPieces[] = {
         " ",  " ",  " ",   "\t", "\n",   "\n", "\n",     "\r",       "\r\n",     "\v",           ">",
         "> ", ">>", "-- ", "--", "-- \n", "a",  "bc",     "word",     "x",        "\xC3\xA9",     "\xE6\xBC\xA2", "From ",
@@ -119,10 +119,10 @@ TEST(RunOperation, GivesTheBytesOfTheReferenceUnderTheMailRules) {
     }
 }
 
-TEST(RunOperation, GivesTheBytesOfTheReferenceUnderTheUnixRules) {
+TEST(RunOperation, GivesTheBytesOfTheReferenceUnderTheTextRules) {
     std::mt19937 rng(20261213);
     for (int round = 0; round < 1500; ++round) {
-        const std::string text = RandomUnixText(rng);
+        const std::string text = RandomLfText(rng);
         OperationValues values;
         values.Margins = RandomMargins(rng);
         values.Number = Between(rng, -2, 9);
@@ -131,9 +131,9 @@ TEST(RunOperation, GivesTheBytesOfTheReferenceUnderTheUnixRules) {
             values.Encoding = encoding;
             for (const Operation operation : kEveryOperation) {
                 const std::size_t capacity = RandomCapacity(rng);
-                ASSERT_EQ(Visible(Shipped(TextRules::Unix, operation, text, values, capacity)),
-                          Visible(Expected(TextRules::Unix, operation, text, values)))
-                    << Describe(TextRules::Unix, operation, text, values, capacity);
+                ASSERT_EQ(Visible(Shipped(TextRules::Text, operation, text, values, capacity)),
+                          Visible(Expected(TextRules::Text, operation, text, values)))
+                    << Describe(TextRules::Text, operation, text, values, capacity);
             }
         }
     }
@@ -149,7 +149,7 @@ TEST(RunOperation, GivesTheBytesOfTheReferenceThroughRoomyBuffers) {
     for (int round = 0; round < 200; ++round) {
         for (const TextRules rules : kEveryRuleSet) {
             std::string text;
-            while (text.size() < 3000) text += rules == TextRules::Mail ? RandomMailText(rng) : RandomUnixText(rng);
+            while (text.size() < 3000) text += rules == TextRules::Mail ? RandomMailText(rng) : RandomLfText(rng);
             for (const Operation operation : {Operation::FillParagraph, Operation::AddIndents,
                                               Operation::InsertBullets, Operation::NumberLines}) {
                 OperationValues values;

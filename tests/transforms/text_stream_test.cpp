@@ -1,6 +1,6 @@
-// The streamed Unix rules against the whole text: for every operation, in
+// The streamed text rules against the whole text: for every operation, in
 // bytes and in UTF-8, read as format=flowed or not (soft lines included),
-// a text given to UnixTextStream in random pieces must
+// a text given to TextRulesStream in random pieces must
 // come out as RunOperation makes it of the whole, byte for byte. The pieces
 // are cut anywhere, and on purpose where a cut could matter: inside a CR LF,
 // inside a UTF-8 character, inside a signature line, just after a line that
@@ -71,14 +71,14 @@ std::vector<std::size_t> RandomCuts(std::mt19937& rng, std::string_view text) {
 
 std::string Whole(Operation operation, std::string_view text, const OperationValues& values) {
     StringSink sink(4096, false);
-    RunOperation(TextRules::Unix, operation, text, values, sink);
+    RunOperation(TextRules::Text, operation, text, values, sink);
     return sink.Text();
 }
 
 std::string Streamed(Operation operation, std::string_view text, const std::vector<std::size_t>& cuts,
                      const OperationValues& values, bool& notValidUtf8) {
     StringSink sink(4096, false);
-    UnixTextStream stream(operation, values, sink, true);
+    TextRulesStream stream(operation, values, sink, true);
     std::size_t from = 0;
     for (const std::size_t cut : cuts) {
         stream.Put(text.substr(from, cut - from));
@@ -90,7 +90,7 @@ std::string Streamed(Operation operation, std::string_view text, const std::vect
     return sink.Text();
 }
 
-TEST(UnixTextStream, GivesTheWholeTextsResultWhereverThePiecesAreCut) {
+TEST(TextRulesStream, GivesTheWholeTextsResultWhereverThePiecesAreCut) {
     std::mt19937 rng(20261213);
     for (int round = 0; round < 400; ++round) {
         const std::string text = RandomParagraphText(rng);
@@ -118,7 +118,7 @@ TEST(UnixTextStream, GivesTheWholeTextsResultWhereverThePiecesAreCut) {
 
 // What the reflows read from lines before a blank line reaches the part
 // after it.
-TEST(UnixTextStream, CarriesWhatCrossesABlankLine) {
+TEST(TextRulesStream, CarriesWhatCrossesABlankLine) {
     struct Case {
         const char* why;
         std::string_view first, second, result;
@@ -131,7 +131,7 @@ TEST(UnixTextStream, CarriesWhatCrossesABlankLine) {
         OperationValues values;
         values.Margins = {0, 40, 0, false};
         StringSink sink(4096, false);
-        UnixTextStream stream(Operation::AlignLeft, values, sink);
+        TextRulesStream stream(Operation::AlignLeft, values, sink);
         stream.Put(c.first);
         stream.Put(c.second);
         stream.Finish();
@@ -143,11 +143,11 @@ TEST(UnixTextStream, CarriesWhatCrossesABlankLine) {
 }
 
 // Number Lines numbers on across pieces beyond what 32 bits hold.
-TEST(UnixTextStream, NumbersOnFromPieceToPiece) {
+TEST(TextRulesStream, NumbersOnFromPieceToPiece) {
     OperationValues values;
     values.Number = INT32_MAX;
     StringSink sink(16, false);
-    UnixTextStream stream(Operation::NumberLines, values, sink);
+    TextRulesStream stream(Operation::NumberLines, values, sink);
     for (const std::string_view piece : {"a\nb", "\n", "c\n", "d"}) stream.Put(piece);
     stream.Finish();
     EXPECT_EQ(sink.Text(), "2147483647. a\n2147483648. b\n2147483649. c\n2147483650. d");
@@ -155,7 +155,7 @@ TEST(UnixTextStream, NumbersOnFromPieceToPiece) {
 
 // What is whole is written before the text ends; only the open line or
 // paragraph waits.
-TEST(UnixTextStream, WritesEachPartOnceItIsWhole) {
+TEST(TextRulesStream, WritesEachPartOnceItIsWhole) {
     struct Case {
         const char* why;
         Operation operation;
@@ -171,7 +171,7 @@ TEST(UnixTextStream, WritesEachPartOnceItIsWhole) {
     };
     for (const Case& c : cases) {
         StringSink sink(4096, false);
-        UnixTextStream stream(c.operation, OperationValues{}, sink);
+        TextRulesStream stream(c.operation, OperationValues{}, sink);
         stream.Put(c.first);
         EXPECT_EQ(Visible(sink.Text()), Visible(c.written)) << c.why;
     }

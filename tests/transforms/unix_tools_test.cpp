@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/support/test_files.h"
-#include "transforms/unix_text.h"
+#include "transforms/text_rules.h"
 
 namespace tidewick {
 namespace {
@@ -58,7 +58,7 @@ TEST(UnixTools, TabsToSpacesIsExpand) {
     for (int round = 0; round < 150; ++round) {
         const std::string text = RandomAscii(rng);
         const auto n = 1 + static_cast<std::int32_t>(rng() % 12);
-        const std::string ours = Stream([&](TextSink& out) { UnixTabsToSpaces(text, n, TextEncoding::Bytes, out); });
+        const std::string ours = Stream([&](TextSink& out) { TextTabsToSpaces(text, n, TextEncoding::Bytes, out); });
         ASSERT_EQ(Visible(ours), Visible(ToolOutput("expand -t " + std::to_string(n), text)))
             << Visible(text) << " at " << n;
     }
@@ -69,7 +69,7 @@ TEST(UnixTools, SpacesToTabsIsUnexpand) {
     for (int round = 0; round < 150; ++round) {
         const std::string text = RandomAscii(rng);
         const auto n = 1 + static_cast<std::int32_t>(rng() % 12);
-        const std::string ours = Stream([&](TextSink& out) { UnixSpacesToTabs(text, n, TextEncoding::Bytes, out); });
+        const std::string ours = Stream([&](TextSink& out) { TextSpacesToTabs(text, n, TextEncoding::Bytes, out); });
         ASSERT_EQ(Visible(ours), Visible(ToolOutput("unexpand -a -t " + std::to_string(n), text)))
             << Visible(text) << " at " << n;
     }

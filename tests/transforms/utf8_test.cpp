@@ -1,4 +1,4 @@
-// The UTF-8 mode of the Unix rules: characters and their cells, the
+// The UTF-8 mode of the text rules: characters and their cells, the
 // line-breaking core measuring cells, the translators that count columns,
 // the bullet and code page 437 to and from UTF-8; then properties of the
 // reflows on random UTF-8 paragraphs.
@@ -16,7 +16,7 @@
 #include "transforms/codepage.h"
 #include "transforms/line_filler.h"
 #include "transforms/text.h"
-#include "transforms/unix_text.h"
+#include "transforms/text_rules.h"
 #include "transforms/utf8.h"
 
 namespace tidewick {
@@ -205,13 +205,13 @@ TEST(Utf8, CellsAreTheSumOfTheCharacters) {
 // The line-breaking core, measuring cells
 
 // The mail program's rule cuts a word at the width, but never a character:
-// one two cells wide at width 1 takes a line of its own. The Unix rule
+// one two cells wide at width 1 takes a line of its own. The text rule
 // keeps the word whole.
 TEST(LineFillerInCells, AWideCharacterAtWidthOne) {
     const struct {
         BreakRule rule;
         std::string_view result;
-    } kRules[] = {{BreakRule::Mail, "\xE6\xBC\xA2\n\xE5\xAD\x97\n"}, {BreakRule::Unix, "\xE6\xBC\xA2\xE5\xAD\x97\n"}};
+    } kRules[] = {{BreakRule::Mail, "\xE6\xBC\xA2\n\xE5\xAD\x97\n"}, {BreakRule::Text, "\xE6\xBC\xA2\xE5\xAD\x97\n"}};
     for (const auto& r : kRules) {
         const std::string result = Stream([&](TextSink& out) {
             LineFiller filler(Alignment::Left, r.rule, kUtf8, out);
@@ -242,12 +242,12 @@ std::string RunUtf8(Op op, std::string_view text, std::int32_t lm, std::int32_t 
                     TextEncoding e = kUtf8) {
     return Stream([&](TextSink& out) {
         switch (op) {
-            case Op::Left: UnixAlignLeft(text, {lm, rm, 0, false}, e, out); break;
-            case Op::Right: UnixAlignRight(text, lm, rm, e, out); break;
-            case Op::Center: UnixAlignCenter(text, lm, rm, e, out); break;
-            case Op::TabsToSpaces: UnixTabsToSpaces(text, n, e, out); break;
-            case Op::SpacesToTabs: UnixSpacesToTabs(text, n, e, out); break;
-            case Op::Bullets: UnixInsertBullets(text, e, out); break;
+            case Op::Left: TextAlignLeft(text, {lm, rm, 0, false}, e, out); break;
+            case Op::Right: TextAlignRight(text, lm, rm, e, out); break;
+            case Op::Center: TextAlignCenter(text, lm, rm, e, out); break;
+            case Op::TabsToSpaces: TextTabsToSpaces(text, n, e, out); break;
+            case Op::SpacesToTabs: TextSpacesToTabs(text, n, e, out); break;
+            case Op::Bullets: TextInsertBullets(text, e, out); break;
         }
     });
 }
@@ -300,14 +300,14 @@ const Utf8Case kUtf8Cases[] = {
     {"bullets are U+2022", Op::Bullets, 0, 0, 0, "a\n\nb", "\xE2\x80\xA2   a\n\n\xE2\x80\xA2   b"},
 };
 
-TEST(UnixUtf8, CountsCells) {
+TEST(TextRulesUtf8, CountsCells) {
     for (const Utf8Case& c : kUtf8Cases) {
         const TextEncoding e = std::string_view(c.why).substr(0, 8) == "in bytes" ? TextEncoding::Bytes : kUtf8;
         EXPECT_EQ(Visible(RunUtf8(c.op, c.input, c.lm, c.rm, c.n, e)), Visible(c.result)) << c.why;
     }
 }
 
-TEST(UnixUtf8, SixtyAcutesAreOneLineOfSixtyOneColumns) {
+TEST(TextRulesUtf8, SixtyAcutesAreOneLineOfSixtyOneColumns) {
     EXPECT_EQ(Visible(RunUtf8(Op::Left, kSixtyAcutes, 0, 78)), Visible(kSixtyAcutes));
     // At 40 columns the letters stay whole: the word goes to a line of its own.
     const std::string split = RunUtf8(Op::Left, kSixtyAcutes, 0, 40);
@@ -315,7 +315,7 @@ TEST(UnixUtf8, SixtyAcutesAreOneLineOfSixtyOneColumns) {
     EXPECT_TRUE(IsValidUtf8(split));
 }
 
-TEST(UnixUtf8, BytesKeepTheMailProgramsBullet) {
+TEST(TextRulesUtf8, BytesKeepTheMailProgramsBullet) {
     EXPECT_EQ(Visible(RunUtf8(Op::Bullets, "a\n", 0, 0, 0, TextEncoding::Bytes)), Visible("\x95   a\n"));
 }
 
@@ -392,7 +392,7 @@ std::string RandomWord(std::mt19937& rng, bool invalid) {
     return word;
 }
 
-TEST(UnixUtf8, PropertiesOnRandomParagraphs) {
+TEST(TextRulesUtf8, PropertiesOnRandomParagraphs) {
     std::mt19937 rng(1717);
     for (int round = 0; round < 2000; ++round) {
         const bool invalid = rng() % 4 == 0;

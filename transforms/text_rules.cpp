@@ -1,4 +1,4 @@
-#include "transforms/unix_text.h"
+#include "transforms/text_rules.h"
 
 #include <algorithm>
 #include <string>
@@ -427,7 +427,7 @@ std::int64_t ColumnAfter(char c, std::int64_t col, std::int64_t n) { return c ==
 
 }  // namespace
 
-void UnixReflowPart(Operation operation, std::string_view part, const OperationValues& values, ReflowCarry& carry,
+void TextReflowPart(Operation operation, std::string_view part, const OperationValues& values, ReflowCarry& carry,
                     TextSink& out) {
     const Margins& m = values.Margins;
     const TextEncoding measure = MeasureFor(part, values.Encoding);
@@ -439,7 +439,7 @@ void UnixReflowPart(Operation operation, std::string_view part, const OperationV
     const Alignment align = operation == Operation::AlignRight    ? Alignment::Right
                             : operation == Operation::AlignCenter ? Alignment::Center
                                                                   : Alignment::Left;
-    LineFiller filler(align, BreakRule::Unix, measure, out);
+    LineFiller filler(align, BreakRule::Text, measure, out);
     filler.NeverStartALineWith(ReadsAsListMarker);
     const bool flowed = ReadsFlowed(operation, values);
     if (flowed) filler.WriteFlowed();
@@ -450,38 +450,38 @@ void UnixReflowPart(Operation operation, std::string_view part, const OperationV
            carry, out);
 }
 
-void UnixAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding, TextSink& out) {
+void TextAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding, TextSink& out) {
     ReflowCarry carry;
     OperationValues values;
     values.Margins = m;
     values.Encoding = encoding;
-    UnixReflowPart(Operation::AlignLeft, text, values, carry, out);
+    TextReflowPart(Operation::AlignLeft, text, values, carry, out);
 }
 
-void UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
+void TextAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
                     TextSink& out) {
     ReflowCarry carry;
     OperationValues values;
     values.Margins = {left, right, left, false};
     values.Encoding = encoding;
-    UnixReflowPart(Operation::AlignRight, text, values, carry, out);
+    TextReflowPart(Operation::AlignRight, text, values, carry, out);
 }
 
-void UnixAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
+void TextAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
                      TextSink& out) {
     ReflowCarry carry;
     OperationValues values;
     values.Margins = {left, right, left, false};
     values.Encoding = encoding;
-    UnixReflowPart(Operation::AlignCenter, text, values, carry, out);
+    TextReflowPart(Operation::AlignCenter, text, values, carry, out);
 }
 
-void UnixFillParagraph(std::string_view text, TextSink& out) {
+void TextFillParagraph(std::string_view text, TextSink& out) {
     ReflowCarry carry;
-    UnixReflowPart(Operation::FillParagraph, text, OperationValues{}, carry, out);
+    TextReflowPart(Operation::FillParagraph, text, OperationValues{}, carry, out);
 }
 
-void UnixTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out) {
+void TextTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out) {
     encoding = MeasureFor(text, encoding);
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
         std::int64_t col = 0;
@@ -499,9 +499,9 @@ void UnixTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encodi
     });
 }
 
-void UnixSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out) {
+void TextSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out) {
     if (n <= 0) {
-        UnixPassLines(text, out);
+        TextPassLines(text, out);
         return;
     }
     encoding = MeasureFor(text, encoding);
@@ -533,20 +533,20 @@ void UnixSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encodi
     });
 }
 
-void UnixTrimTrailingSpaces(std::string_view text, TextSink& out) {
+void TextTrimTrailingSpaces(std::string_view text, TextSink& out) {
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
         PutLine(line == kSignatureLine ? line : StripTrailingWhitespace(line), lineEnd, out);
     });
 }
 
-void UnixAddIndents(std::string_view text, std::int32_t n, TextSink& out) {
+void TextAddIndents(std::string_view text, std::int32_t n, TextSink& out) {
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
         if (!IsBlankLine(line)) out.PutRepeat(' ', n);
         PutLine(line, lineEnd, out);
     });
 }
 
-void UnixRemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
+void TextRemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
         if (n > 0 && StripLeading(line, ' ').size() + static_cast<std::size_t>(n) <= line.size())
             line.remove_prefix(static_cast<std::size_t>(n));
@@ -554,21 +554,21 @@ void UnixRemoveIndents(std::string_view text, std::int32_t n, TextSink& out) {
     });
 }
 
-void UnixCp437ToUtf8(std::string_view text, TextSink& out) {
+void TextCp437ToUtf8(std::string_view text, TextSink& out) {
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
         Cp437ToUtf8(line, out);
         if (lineEnd) out.Put('\n');
     });
 }
 
-void UnixUtf8ToCp437(std::string_view text, TextSink& out) {
+void TextUtf8ToCp437(std::string_view text, TextSink& out) {
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
         Utf8ToCp437(line, out);
         if (lineEnd) out.Put('\n');
     });
 }
 
-void UnixInsertBullets(std::string_view text, TextEncoding encoding, TextSink& out) {
+void TextInsertBullets(std::string_view text, TextEncoding encoding, TextSink& out) {
     const std::string_view bullet = encoding == TextEncoding::Utf8 ? Utf8BulletPrefix : BulletPrefix;
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
         if (!IsBlankLine(line)) out.PutPlain(bullet);
@@ -576,7 +576,7 @@ void UnixInsertBullets(std::string_view text, TextEncoding encoding, TextSink& o
     });
 }
 
-std::int64_t UnixNumberLines(std::string_view text, std::int64_t start, TextSink& out) {
+std::int64_t TextNumberLines(std::string_view text, std::int64_t start, TextSink& out) {
     std::int64_t number = start;
     ForEachLine(text, [&](std::string_view line, bool lineEnd) {
         PutDecimal(number++, out);
@@ -606,7 +606,7 @@ std::optional<LineEndForm> FirstLineEnd(std::string_view text) {
     return lf > 0 && text[lf - 1] == '\r' ? LineEndForm::CrLf : LineEndForm::Lf;
 }
 
-void UnixPassLines(std::string_view text, TextSink& out) {
+void TextPassLines(std::string_view text, TextSink& out) {
     ForEachLine(text, [&](std::string_view line, bool lineEnd) { PutLine(line, lineEnd, out); });
 }
 

@@ -10,7 +10,7 @@
 // back as the same line); every other byte, a lone CR included, is part of
 // its line. White space is tab, VT, FF, CR and space (IsAsciiWhitespace).
 //
-// Paragraphs (the reflows and UnixFillParagraph). A line's quote prefix is
+// Paragraphs (the reflows and TextFillParagraph). A line's quote prefix is
 // the '>' that begin it, the spaces between them and at most one space
 // after the last; its depth is the number of '>'. After the prefix, a line
 // of white space only separates paragraphs and comes out as written without
@@ -19,7 +19,7 @@
 // space) are filled greedily, one space apart, into lines that each start
 // with the prefix of the paragraph's first line as written ("> ", ">>",
 // "> > "), counted in the width, then the pad: margins and the hanging
-// indent count after the prefix. A line breaks by BreakRule::Unix: the
+// indent count after the prefix. A line breaks by BreakRule::Text: the
 // space at a break is neither written nor counted, and a word wider than
 // the line stands whole on its own. No line ends in white space, except
 // those below that pass as written. Marks written without a space after
@@ -128,9 +128,9 @@ struct ReflowCarry {
 };
 
 // A reflow (Align Left, Right, Center, Fill Paragraph) of part, which ends
-// after an LF or at the text's end, as RunOperation under the Unix rules
+// after an LF or at the text's end, as RunOperation under the text rules
 // makes it, carrying on from and into carry.
-void UnixReflowPart(Operation operation, std::string_view part, const OperationValues& values, ReflowCarry& carry,
+void TextReflowPart(Operation operation, std::string_view part, const OperationValues& values, ReflowCarry& carry,
                     TextSink& out);
 
 // Left-aligned: a paragraph's first line starts at column Left (after the
@@ -140,56 +140,56 @@ void UnixReflowPart(Operation operation, std::string_view part, const OperationV
 //   "> a b\n> c\n" at {0, 5} -> "> a b\n> c\n"
 //   "see https://example.org/x now" at {0, 8} -> "see\nhttps://example.org/x\nnow"
 //   "\xE6\xBC\xA2\xE5\xAD\x97 ab\n" in Utf8 at {0, 5} -> "\xE6\xBC\xA2\xE5\xAD\x97\nab\n" (four cells, then two)
-void UnixAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding, TextSink& out);
+void TextAlignLeft(std::string_view text, const Margins& m, TextEncoding encoding, TextSink& out);
 
 // Right-aligned: every line ends exactly at column right, unless it holds
 // a word wider than the line, which starts at column left.
 //   "ab cd\n" at 0, 4 -> "  ab\n  cd\n"
-void UnixAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
+void TextAlignRight(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
                     TextSink& out);
 
 // Centred between left and right (after the prefix); an odd free column
 // goes right.
 //   "abc\n" at 0, 6 -> " abc\n"
-void UnixAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
+void TextAlignCenter(std::string_view text, std::int32_t left, std::int32_t right, TextEncoding encoding,
                      TextSink& out);
 
 // Each paragraph on one line: its prefix and its words one space apart.
 //   "a\nb\n\n> c\n> d\n" -> "a b\n\n> c d\n"
-void UnixFillParagraph(std::string_view text, TextSink& out);
+void TextFillParagraph(std::string_view text, TextSink& out);
 
 // With n >= 1, every tab becomes the spaces up to the next tab stop, one
 // every n columns, as expand -t n does; n <= 0 deletes the tabs.
 //   "\tx\tyz\n" at 4 -> "    x   yz\n"
 //   "\xC3\xA9\tx\n" in Utf8 at 4 -> "\xC3\xA9   x\n"
-void UnixTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out);
+void TextTabsToSpaces(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out);
 
 // With n >= 1, as unexpand -a -t n does: a run of blanks (spaces and tabs)
 // that reaches one or more tab stops becomes a tab per stop and the spaces
 // past the last one; a single space stays a space. n <= 0 changes nothing.
-// UnixTabsToSpaces at n gives the same text for the result as for the input.
+// TextTabsToSpaces at n gives the same text for the result as for the input.
 //   "      x    y\n" at 4 -> "\t  x\ty\n"    "abc d\n" at 4 -> "abc d\n"
-void UnixSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out);
+void TextSpacesToTabs(std::string_view text, std::int32_t n, TextEncoding encoding, TextSink& out);
 
 // Every line without its trailing white space, except the line "-- ",
 // which keeps its one space.
 //   "ab  \ncd\t\n-- \n" -> "ab\ncd\n-- \n"    "a \nb " -> "a\nb"
-void UnixTrimTrailingSpaces(std::string_view text, TextSink& out);
+void TextTrimTrailingSpaces(std::string_view text, TextSink& out);
 
 // n spaces before every line that holds more than blanks (spaces and
 // tabs); the others stay as they are.
 //   "a\n\n \nb\n" at 2 -> "  a\n\n \n  b\n"
-void UnixAddIndents(std::string_view text, std::int32_t n, TextSink& out);
+void TextAddIndents(std::string_view text, std::int32_t n, TextSink& out);
 
 // n spaces taken from every line that starts with at least n of them.
 //   "  a\n   b\n c\n" at 2 -> "a\n b\n c\n"
-void UnixRemoveIndents(std::string_view text, std::int32_t n, TextSink& out);
+void TextRemoveIndents(std::string_view text, std::int32_t n, TextSink& out);
 
 // A bullet and three spaces before every line that holds more than
 // blanks: the byte 0x95 (BulletPrefix), or under Utf8 U+2022
 // (Utf8BulletPrefix). A line of blanks only stays as it is.
 //   "a\n\nb\n" -> "\x95   a\n\n\x95   b\n"    "a\n" in Utf8 -> "\xE2\x80\xA2   a\n"
-void UnixInsertBullets(std::string_view text, TextEncoding encoding, TextSink& out);
+void TextInsertBullets(std::string_view text, TextEncoding encoding, TextSink& out);
 
 // U+2022 in UTF-8 and three spaces.
 inline constexpr std::string_view Utf8BulletPrefix = "\xE2\x80\xA2   ";
@@ -200,13 +200,13 @@ inline constexpr std::string_view Utf8BulletPrefix = "\xE2\x80\xA2   ";
 // Gives the number the next line would take, so that a text given in pieces
 // numbers on.
 //   "a\n\nb\n" at 9 -> "9. a\n10. \n11. b\n", gives 12    "a\nb" at 1 -> "1. a\n2. b"
-std::int64_t UnixNumberLines(std::string_view text, std::int64_t start, TextSink& out);
+std::int64_t TextNumberLines(std::string_view text, std::int64_t start, TextSink& out);
 
 // Code page 437 as UTF-8 (Cp437ToUtf8), and UTF-8 as code page 437
 // (Utf8ToCp437), line by line: a lone CR is converted as a byte of its line.
 //   "\x82\r\nb\n" -> "\xC3\xA9", line end, "b", line end
-void UnixCp437ToUtf8(std::string_view text, TextSink& out);
-void UnixUtf8ToCp437(std::string_view text, TextSink& out);
+void TextCp437ToUtf8(std::string_view text, TextSink& out);
+void TextUtf8ToCp437(std::string_view text, TextSink& out);
 
 // Whether line (without its line end) separates paragraphs and comes out alone
 // under the reflows: white space only, or quote marks without text. A
@@ -228,7 +228,7 @@ std::optional<LineEndForm> FirstLineEnd(std::string_view text);
 // Every line as it is, each line end as out writes it: a signature's lines
 // that a stream passes on.
 //   "a\r\nb\rc\nd" -> "a", line end, "b\rc", line end, "d"
-void UnixPassLines(std::string_view text, TextSink& out);
+void TextPassLines(std::string_view text, TextSink& out);
 // Whether word, standing first on a line, would start a list item.
 //   "-" -> true    "3." -> true    "b)" -> true    "2026." -> false    "-word" -> false
 bool ReadsAsListMarker(std::string_view word);

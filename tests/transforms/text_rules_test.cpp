@@ -1,6 +1,6 @@
-// The Unix rules: a table per rule, then properties of the reflows on
+// The text rules: a table per rule, then properties of the reflows on
 // random paragraphs and widths.
-#include "transforms/unix_text.h"
+#include "transforms/text_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 namespace tidewick {
 namespace {
 
-using test::Unix;
+using test::Lf;
 using test::Visible;
 using test::Lines;
 using test::OperationName;
@@ -27,31 +27,31 @@ using test::Paragraphs;
 using test::Words;
 
 // m for the reflows, n for the others.
-std::string RunUnix(Operation op, std::string_view text, const Margins& m, std::int32_t n,
+std::string RunText(Operation op, std::string_view text, const Margins& m, std::int32_t n,
                     TextEncoding e = TextEncoding::Bytes) {
     StringSink out(7);  // small, so that lines straddle its flushes
     OperationValues values;
     values.Margins = m;
     values.Number = n;
     values.Encoding = e;
-    RunOperation(TextRules::Unix, op, text, values, out);
+    RunOperation(TextRules::Text, op, text, values, out);
     return out.Text();
 }
 
 // ---------------------------------------------------------------------------
 // Lines: the last LF ends the last line.
 
-TEST(UnixText, TheEmptyTextGivesTheEmptyResult) {
+TEST(TextRules, TheEmptyTextGivesTheEmptyResult) {
     for (const Operation op : kEveryOperation)
-        EXPECT_EQ(Visible(RunUnix(op, "", {0, 10, 0, false}, 3)), "") << OperationName(op);
+        EXPECT_EQ(Visible(RunText(op, "", {0, 10, 0, false}, 3)), "") << OperationName(op);
 }
 
-TEST(UnixText, ALastLineWithoutLfStaysWithoutOne) {
+TEST(TextRules, ALastLineWithoutLfStaysWithoutOne) {
     for (const Operation op : kEveryOperation) {
-        const std::string result = RunUnix(op, "a b\nc", {0, 10, 0, false}, 2);
+        const std::string result = RunText(op, "a b\nc", {0, 10, 0, false}, 2);
         EXPECT_FALSE(result.empty()) << OperationName(op);
         EXPECT_NE(result.back(), '\n') << OperationName(op) << ": " << Visible(result);
-        const std::string ended = RunUnix(op, "a b\nc\n", {0, 10, 0, false}, 2);
+        const std::string ended = RunText(op, "a b\nc\n", {0, 10, 0, false}, 2);
         EXPECT_EQ(Visible(ended), Visible(result + "\n")) << OperationName(op);
     }
 }
@@ -64,7 +64,7 @@ struct ReflowCase {
     Operation op;
     std::int32_t lm, rm, hgi;
     bool hi;
-    std::string_view input, result;  // notation.h, Unix()
+    std::string_view input, result;  // notation.h, Lf()
 };
 
 const ReflowCase kParagraphs[] = {
@@ -271,49 +271,49 @@ const ReflowCase kClosings[] = {
 
 void ExpectReflows(const ReflowCase* begin, const ReflowCase* end) {
     for (const ReflowCase* c = begin; c != end; ++c) {
-        EXPECT_EQ(Visible(RunUnix(c->op, Unix(c->input), {c->lm, c->rm, c->hgi, c->hi}, 0)), Visible(Unix(c->result)))
+        EXPECT_EQ(Visible(RunText(c->op, Lf(c->input), {c->lm, c->rm, c->hgi, c->hi}, 0)), Visible(Lf(c->result)))
             << c->why;
     }
 }
 
-TEST(UnixReflow, Paragraphs) { ExpectReflows(std::begin(kParagraphs), std::end(kParagraphs)); }
-TEST(UnixReflow, QuotedMail) { ExpectReflows(std::begin(kQuotes), std::end(kQuotes)); }
-TEST(UnixReflow, Signatures) { ExpectReflows(std::begin(kSignatures), std::end(kSignatures)); }
-TEST(UnixReflow, Lists) { ExpectReflows(std::begin(kLists), std::end(kLists)); }
+TEST(TextReflow, Paragraphs) { ExpectReflows(std::begin(kParagraphs), std::end(kParagraphs)); }
+TEST(TextReflow, QuotedMail) { ExpectReflows(std::begin(kQuotes), std::end(kQuotes)); }
+TEST(TextReflow, Signatures) { ExpectReflows(std::begin(kSignatures), std::end(kSignatures)); }
+TEST(TextReflow, Lists) { ExpectReflows(std::begin(kLists), std::end(kLists)); }
 // U+2022 is a bullet in UTF-8 and in bytes alike; the byte 0x95 is a word.
-TEST(UnixReflow, TheUtf8BulletMarksAnItem) {
+TEST(TextReflow, TheUtf8BulletMarksAnItem) {
     for (const TextEncoding e : {TextEncoding::Bytes, TextEncoding::Utf8}) {
-        EXPECT_EQ(Visible(RunUnix(Operation::AlignLeft, "a\n\xE2\x80\xA2 bb cc\n", {0, 6, 0, false}, 0, e)),
+        EXPECT_EQ(Visible(RunText(Operation::AlignLeft, "a\n\xE2\x80\xA2 bb cc\n", {0, 6, 0, false}, 0, e)),
                   Visible(e == TextEncoding::Utf8 ? "a\n\xE2\x80\xA2 bb\n  cc\n" : "a\n\xE2\x80\xA2 bb\n    cc\n"));
-        EXPECT_EQ(Visible(RunUnix(Operation::AlignLeft, "a\n\x95 b\n", {0, 20, 0, false}, 0, e)), Visible("a \x95 b\n"));
+        EXPECT_EQ(Visible(RunText(Operation::AlignLeft, "a\n\x95 b\n", {0, 20, 0, false}, 0, e)), Visible("a \x95 b\n"));
     }
 }
-TEST(UnixReflow, ListLookalikes) { ExpectReflows(std::begin(kListLookalikes), std::end(kListLookalikes)); }
-TEST(UnixReflow, Preformatted) { ExpectReflows(std::begin(kPreformatted), std::end(kPreformatted)); }
-TEST(UnixReflow, QuotesAsWritten) { ExpectReflows(std::begin(kQuotesAsWritten), std::end(kQuotesAsWritten)); }
-TEST(UnixReflow, Closings) { ExpectReflows(std::begin(kClosings), std::end(kClosings)); }
-TEST(UnixReflow, Messages) { ExpectReflows(std::begin(kMessages), std::end(kMessages)); }
+TEST(TextReflow, ListLookalikes) { ExpectReflows(std::begin(kListLookalikes), std::end(kListLookalikes)); }
+TEST(TextReflow, Preformatted) { ExpectReflows(std::begin(kPreformatted), std::end(kPreformatted)); }
+TEST(TextReflow, QuotesAsWritten) { ExpectReflows(std::begin(kQuotesAsWritten), std::end(kQuotesAsWritten)); }
+TEST(TextReflow, Closings) { ExpectReflows(std::begin(kClosings), std::end(kClosings)); }
+TEST(TextReflow, Messages) { ExpectReflows(std::begin(kMessages), std::end(kMessages)); }
 
 // Left Align and Fill Paragraph give back their own result on a message
 // with every structure, at left margins below 4.
-TEST(UnixReflow, ItsOwnResultOnAReplyComesBackUnchanged) {
-    const std::string text = Unix(kReply);
+TEST(TextReflow, ItsOwnResultOnAReplyComesBackUnchanged) {
+    const std::string text = Lf(kReply);
     for (const Operation op : {Operation::AlignLeft, Operation::FillParagraph}) {
         for (const Margins m : {Margins{0, 30, 0, false}, Margins{2, 40, 4, true}, Margins{3, 20, 1, true}}) {
-            const std::string once = RunUnix(op, text, m, 0);
-            EXPECT_EQ(Visible(RunUnix(op, once, m, 0)), Visible(once))
+            const std::string once = RunText(op, text, m, 0);
+            EXPECT_EQ(Visible(RunText(op, once, m, 0)), Visible(once))
                 << OperationName(op) << " at " << m.Left << ".." << m.Right << " hanging " << m.Hanging;
         }
     }
 }
 
-TEST(UnixReflow, ItsOwnResultComesBackUnchanged) {
-    const std::string text = Unix(
+TEST(TextReflow, ItsOwnResultComesBackUnchanged) {
+    const std::string text = Lf(
         "The·quick·brown·fox↵jumps·over·the·lazy·dog,↵and·then·some.↵↵>·A·quoted↵>·reply·goes·here↵>>·deeper·still↵");
     for (const Operation op :
          {Operation::AlignLeft, Operation::AlignRight, Operation::AlignCenter, Operation::FillParagraph}) {
-        const std::string once = RunUnix(op, text, {0, 16, 0, false}, 0);
-        EXPECT_EQ(Visible(RunUnix(op, once, {0, 16, 0, false}, 0)), Visible(once)) << OperationName(op);
+        const std::string once = RunText(op, text, {0, 16, 0, false}, 0);
+        EXPECT_EQ(Visible(RunText(op, once, {0, 16, 0, false}, 0)), Visible(once)) << OperationName(op);
     }
 }
 
@@ -324,7 +324,7 @@ struct LineCase {
     const char* why;
     Operation op;
     std::int32_t n;
-    std::string_view input, result;  // notation.h, Unix()
+    std::string_view input, result;  // notation.h, Lf()
 };
 
 const LineCase kTabStops[] = {
@@ -368,12 +368,12 @@ const LineCase kPerLine[] = {
 
 void ExpectLines(const LineCase* begin, const LineCase* end) {
     for (const LineCase* c = begin; c != end; ++c) {
-        EXPECT_EQ(Visible(RunUnix(c->op, Unix(c->input), {0, 78, 0, false}, c->n)), Visible(Unix(c->result))) << c->why;
+        EXPECT_EQ(Visible(RunText(c->op, Lf(c->input), {0, 78, 0, false}, c->n)), Visible(Lf(c->result))) << c->why;
     }
 }
 
-TEST(UnixLines, TabStops) { ExpectLines(std::begin(kTabStops), std::end(kTabStops)); }
-TEST(UnixLines, LineByLine) { ExpectLines(std::begin(kPerLine), std::end(kPerLine)); }
+TEST(TextLines, TabStops) { ExpectLines(std::begin(kTabStops), std::end(kTabStops)); }
+TEST(TextLines, LineByLine) { ExpectLines(std::begin(kPerLine), std::end(kPerLine)); }
 
 // ---------------------------------------------------------------------------
 // Line ends: LF and CR LF alike; the result's all as the text's first.
@@ -382,7 +382,7 @@ struct LineEndCase {
     const char* why;
     Operation op;
     std::int32_t rm, n;
-    std::string_view input, result;  // notation.h, Unix(): ␍↵ is CR LF
+    std::string_view input, result;  // notation.h, Lf(): ␍↵ is CR LF
     TextEncoding e = TextEncoding::Bytes;
 };
 
@@ -409,9 +409,9 @@ const LineEndCase kLineEnds[] = {
      "··a␍↵--·␍↵Jo␍↵x␍↵"},
 };
 
-TEST(UnixLines, LineEnds) {
+TEST(TextLines, LineEnds) {
     for (const LineEndCase& c : kLineEnds) {
-        EXPECT_EQ(Visible(RunUnix(c.op, Unix(c.input), {0, c.rm, 0, false}, c.n, c.e)), Visible(Unix(c.result)))
+        EXPECT_EQ(Visible(RunText(c.op, Lf(c.input), {0, c.rm, 0, false}, c.n, c.e)), Visible(Lf(c.result)))
             << c.why;
     }
 }
@@ -419,7 +419,7 @@ TEST(UnixLines, LineEnds) {
 // Left Align, Fill Paragraph, Trim and Tabs to Spaces change nothing in
 // their own result, on texts of LF, CR LF or both, with quotes, blank
 // lines, trailing blanks, tabs and a signature.
-TEST(UnixLines, ASecondRunChangesNothing) {
+TEST(TextLines, ASecondRunChangesNothing) {
     static const char* const kStarts[] = {"", "", "", "> ", ">> ", "> > ", ">", "  ", "\t", "-- "};
     static const char* const kPieces[] = {"a", "bc", "word", "longerword", " ", "  ", "\t", " \t", "\r", "x\ty", "--"};
     static const char* const kEnds[] = {"\n", "\r\n", "\n\n", "\r\n\r\n", " \r\n"};
@@ -440,8 +440,8 @@ TEST(UnixLines, ASecondRunChangesNothing) {
         const std::int32_t n = 1 + static_cast<std::int32_t>(rng() % 8);
         for (const Operation op : {Operation::AlignLeft, Operation::FillParagraph, Operation::TrimTrailingSpaces,
                                    Operation::TabsToSpaces}) {
-            const std::string once = RunUnix(op, text, m, n);
-            ASSERT_EQ(Visible(RunUnix(op, once, m, n)), Visible(once))
+            const std::string once = RunText(op, text, m, n);
+            ASSERT_EQ(Visible(RunText(op, once, m, n)), Visible(once))
                 << OperationName(op) << " on " << Visible(text) << " at " << m.Left << ".." << m.Right;
         }
     }
@@ -478,7 +478,7 @@ std::string RandomText(std::mt19937& rng, std::vector<std::vector<std::string>>&
     return text;
 }
 
-TEST(UnixReflow, PropertiesOnRandomParagraphs) {
+TEST(TextReflow, PropertiesOnRandomParagraphs) {
     std::mt19937 rng(16);
     for (int round = 0; round < 2000; ++round) {
         std::vector<std::vector<std::string>> paragraphs;
@@ -489,7 +489,7 @@ TEST(UnixReflow, PropertiesOnRandomParagraphs) {
         const auto rm = lm + 1 + static_cast<std::int32_t>(rng() % 30);
         const auto hgi = static_cast<std::int32_t>(rng() % 6);
         const bool hi = op == Operation::AlignLeft && rng() % 2 == 0 && hgi < rm;
-        const std::string result = RunUnix(op, text, {lm, rm, hgi, hi}, 0);
+        const std::string result = RunText(op, text, {lm, rm, hgi, hi}, 0);
         const std::string context = Visible(text) + " -> " + Visible(result) + " at " + std::to_string(lm) + ".." +
                                     std::to_string(rm) + (hi ? " hanging " + std::to_string(hgi) : "");
 
@@ -530,7 +530,7 @@ TEST(UnixReflow, PropertiesOnRandomParagraphs) {
 
 // A text with CR LF gives what the same text with LF gives, each line end
 // CR LF: every translator, in bytes and in UTF-8.
-TEST(UnixLines, CrLfTextGivesTheLfTextsResultWithCrLf) {
+TEST(TextLines, CrLfTextGivesTheLfTextsResultWithCrLf) {
     const auto withCrLf = [](std::string_view lf) {
         std::string crLf;
         for (const char c : lf) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -548,7 +548,7 @@ TEST(UnixLines, CrLfTextGivesTheLfTextsResultWithCrLf) {
         const std::int32_t n = static_cast<std::int32_t>(rng() % 9);
         for (const TextEncoding e : {TextEncoding::Bytes, TextEncoding::Utf8}) {
             for (const Operation op : kEveryOperation) {
-                ASSERT_EQ(Visible(RunUnix(op, withCrLf(text), m, n, e)), Visible(withCrLf(RunUnix(op, text, m, n, e))))
+                ASSERT_EQ(Visible(RunText(op, withCrLf(text), m, n, e)), Visible(withCrLf(RunText(op, text, m, n, e))))
                     << OperationName(op) << " on " << Visible(text);
             }
         }
@@ -558,7 +558,7 @@ TEST(UnixLines, CrLfTextGivesTheLfTextsResultWithCrLf) {
 // Quoted lines of random depths and spellings: each run of one depth comes
 // out with the prefix of its first line as written on every line, its
 // words in order, no line wider than the margin unless it holds one word.
-TEST(UnixReflow, QuoteDepthsOnRandomLines) {
+TEST(TextReflow, QuoteDepthsOnRandomLines) {
     struct Run {
         std::int64_t Depth;
         std::string Prefix;
@@ -585,7 +585,7 @@ TEST(UnixReflow, QuoteDepthsOnRandomLines) {
             text += '\n';
         }
         const auto rm = 4 + static_cast<std::int32_t>(rng() % 20);
-        const std::string result = RunUnix(Operation::AlignLeft, text, {0, rm, 0, false}, 0);
+        const std::string result = RunText(Operation::AlignLeft, text, {0, rm, 0, false}, 0);
         const std::string context = Visible(text) + " -> " + Visible(result) + " at " + std::to_string(rm);
 
         std::size_t run = 0;
@@ -726,7 +726,7 @@ std::string RandomMessage(std::mt19937& rng, std::vector<Block>& blocks) {
 // first word; no line but an item's first starts with a marker; no line
 // past the margin unless it holds one word and the markers after it; and
 // a second run changes nothing, as it does after Fill Paragraph.
-TEST(UnixReflow, PropertiesOnRandomMessages) {
+TEST(TextReflow, PropertiesOnRandomMessages) {
     std::mt19937 rng(25);
     for (int round = 0; round < 1500; ++round) {
         std::vector<Block> blocks;
@@ -735,13 +735,13 @@ TEST(UnixReflow, PropertiesOnRandomMessages) {
         const auto rm = lm + 8 + static_cast<std::int32_t>(rng() % 30);
         const auto hgi = static_cast<std::int32_t>(rng() % 4);
         const bool hi = rng() % 2 == 0;
-        const std::string result = RunUnix(Operation::AlignLeft, text, {lm, rm, hgi, hi}, 0);
+        const std::string result = RunText(Operation::AlignLeft, text, {lm, rm, hgi, hi}, 0);
         const std::string context = Visible(text) + " -> " + Visible(result) + " at " + std::to_string(lm) + ".." +
                                     std::to_string(rm) + (hi ? " hanging " + std::to_string(hgi) : "");
-        ASSERT_EQ(Visible(RunUnix(Operation::AlignLeft, result, {lm, rm, hgi, hi}, 0)), Visible(result))
+        ASSERT_EQ(Visible(RunText(Operation::AlignLeft, result, {lm, rm, hgi, hi}, 0)), Visible(result))
             << "a second run changes nothing: " << context;
-        const std::string filled = RunUnix(Operation::FillParagraph, text, {}, 0);
-        ASSERT_EQ(Visible(RunUnix(Operation::FillParagraph, filled, {}, 0)), Visible(filled))
+        const std::string filled = RunText(Operation::FillParagraph, text, {}, 0);
+        ASSERT_EQ(Visible(RunText(Operation::FillParagraph, filled, {}, 0)), Visible(filled))
             << "Fill Paragraph a second time changes nothing: " << Visible(text);
 
         const std::vector<std::string_view> lines = Lines(result);
@@ -810,14 +810,14 @@ std::string RunFlowed(std::string_view text, const Margins& m) {
     OperationValues values;
     values.Margins = m;
     values.Flowed = true;
-    RunOperation(TextRules::Unix, Operation::AlignLeft, text, values, out);
+    RunOperation(TextRules::Text, Operation::AlignLeft, text, values, out);
     return out.Text();
 }
 
 struct FlowedCase {
     const char* why;
     std::int32_t lm, rm;
-    std::string_view input, result;  // notation.h, Unix()
+    std::string_view input, result;  // notation.h, Lf()
 };
 
 const FlowedCase kFlowed[] = {
@@ -846,9 +846,9 @@ const FlowedCase kFlowed[] = {
     {"a '>' inside a line is text", 0, 78, "a>b·↵c·>·d↵", "a>b·c·>·d↵"},
 };
 
-TEST(UnixReflow, Flowed) {
+TEST(TextReflow, Flowed) {
     for (const FlowedCase& c : kFlowed) {
-        EXPECT_EQ(Visible(RunFlowed(Unix(c.input), {c.lm, c.rm, 0, false})), Visible(Unix(c.result))) << c.why;
+        EXPECT_EQ(Visible(RunFlowed(Lf(c.input), {c.lm, c.rm, 0, false})), Visible(Lf(c.result))) << c.why;
     }
 }
 
@@ -904,7 +904,7 @@ std::string FlowedLine(std::size_t depth, const std::string& content) {
 // the margin unless they hold one word (and the markers it keeps), are
 // code or signature, or are stuffed for '>' or "From "; and a second run
 // changes nothing.
-TEST(UnixReflow, FlowedResultsReadBackAsTheirInput) {
+TEST(TextReflow, FlowedResultsReadBackAsTheirInput) {
     const char* const kFlowedWords[] = {"a", "bb", "ccc", "word", "longer", ">x", "From", "-", "3.", "a>b",
                                         "https://example.org/a/long/path", "Cheers,"};
     std::mt19937 rng(3676);
@@ -976,7 +976,7 @@ TEST(UnixReflow, FlowedResultsReadBackAsTheirInput) {
 
 // Spaces to Tabs changes no column: its result expands to the input's
 // expansion.
-TEST(UnixLines, SpacesToTabsExpandsToTheSameText) {
+TEST(TextLines, SpacesToTabsExpandsToTheSameText) {
     std::mt19937 rng(18);
     static const char kBytes[] = {' ', ' ', ' ', ' ', '\t', '\n', 'a', 'b'};
     for (int round = 0; round < 3000; ++round) {
@@ -984,9 +984,9 @@ TEST(UnixLines, SpacesToTabsExpandsToTheSameText) {
         const std::size_t length = rng() % 60;
         while (text.size() < length) text += kBytes[rng() % sizeof kBytes];
         const auto n = 1 + static_cast<std::int32_t>(rng() % 9);
-        const std::string tabbed = RunUnix(Operation::SpacesToTabs, text, {}, n);
-        ASSERT_EQ(Visible(RunUnix(Operation::TabsToSpaces, tabbed, {}, n)),
-                  Visible(RunUnix(Operation::TabsToSpaces, text, {}, n)))
+        const std::string tabbed = RunText(Operation::SpacesToTabs, text, {}, n);
+        ASSERT_EQ(Visible(RunText(Operation::TabsToSpaces, tabbed, {}, n)),
+                  Visible(RunText(Operation::TabsToSpaces, text, {}, n)))
             << Visible(text) << " -> " << Visible(tabbed) << " at " << n;
         ASSERT_LE(tabbed.size(), text.size()) << Visible(text) << " at " << n;
     }

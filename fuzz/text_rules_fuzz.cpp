@@ -1,4 +1,4 @@
-// The Unix rules on arbitrary text, with the numbers taken from the input.
+// The text rules on arbitrary text, with the numbers taken from the input.
 // Checks what each promises about its result, not only that it returns, and
 // that it gives the bytes of the plain reference.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -14,7 +14,7 @@
 #include "transforms/operations.h"
 #include "transforms/text.h"
 #include "transforms/text_stream.h"
-#include "transforms/unix_text.h"
+#include "transforms/text_rules.h"
 #include "transforms/utf8.h"
 
 namespace {
@@ -40,11 +40,11 @@ std::string Kept(std::string_view text) {
 // to itself streamed in pieces of a size the text's length picks.
 std::string Shipped(Operation operation, std::string_view text, const OperationValues& values) {
     StringSink out;
-    RunOperation(TextRules::Unix, operation, text, values, out);
-    FUZZ_CHECK(out.Text() == reference::UnixOperation(operation, text, values),
+    RunOperation(TextRules::Text, operation, text, values, out);
+    FUZZ_CHECK(out.Text() == reference::TextOperation(operation, text, values),
                "the shipped transform gives the reference's bytes");
     StringSink streamed;
-    UnixTextStream stream(operation, values, streamed);
+    TextRulesStream stream(operation, values, streamed);
     const std::size_t piece = 1 + text.size() * 7 % 13;
     for (std::size_t at = 0; at < text.size(); at += piece) stream.Put(text.substr(at, piece));
     stream.Finish();
