@@ -9,8 +9,10 @@
 // Widths count columns as the filler's TextEncoding says: bytes, one byte a
 // column, or UTF-8 characters in display cells (transforms/utf8.h), where a
 // line never breaks inside a character or before the combining marks that
-// follow it. What measures a text is kept together in line_filler.cpp
-// (Fit, Cells); the rest of the core only compares their counts.
+// follow it; under BreakRule::Text, grapheme clusters in cells
+// (transforms/unicode_break.h), never split. What measures a text is kept
+// together in line_filler.cpp (Fit, Cells); the rest of the core only
+// compares their counts.
 #pragma once
 
 #include <cstdint>
@@ -34,11 +36,31 @@ enum class BreakRule {
     Mail,
     // A hard-wrapped file's: at the last space that leaves at most w bytes
     // before it; the space is neither written nor counted. A word longer
-    // than w stands whole on a line of its own.
+    // than w stands whole on a line of its own. Under TextEncoding::Utf8 a
+    // line may also end inside a word where Unicode's line breaking
+    // (LineBreakScanner) allows it next to a character of a script written
+    // without spaces (WrittenWithoutSpaces), and nothing is dropped there;
+    // a space next to such a character is no place to break, so that a
+    // line end there always reads back as no space (a paragraph's lines
+    // join so). Not in format=flowed, whose soft breaks (DelSp=No) would
+    // add a space.
     //   "ab cd" at w 5 -> "ab cd"          "ab cd" at w 4 -> "ab", "cd"
     //   "abcdef gh" at w 4 -> "abcdef", "gh"
+    //   "漢字かな。" at w 6 -> "漢字か", "な。"   "「漢字」" at w 4 -> "「漢", "字」"
     Text,
 };
+
+// Whether cp belongs to a script written without spaces between its words,
+// or is punctuation or a fullwidth form that goes with them: Han, kana,
+// Bopomofo, CJK symbols, halfwidth and fullwidth forms. Not Hangul, which
+// Korean writes with spaces between words.
+//   WrittenWithoutSpaces(U'漢') == true    WrittenWithoutSpaces(U'。') == true    WrittenWithoutSpaces(U'한') == false
+bool WrittenWithoutSpaces(char32_t cp);
+
+// The first code point of the last grapheme cluster of UTF-8 text, which
+// ends in a word; a space when it does not.
+//   LastClusterStart("ab \xE6\xBC\xA2\xCC\x81") == U'\x6F22'    LastClusterStart("a ") == U' '
+char32_t LastClusterStart(std::string_view text);
 
 class LineFiller {
 public:
@@ -81,6 +103,20 @@ public:
     void Finish(bool lineEnd = true);
 
 private:
+    // Where a line ends: it takes the first Put bytes of the working text,
+    // and the next line starts after Drop (the space between them dropped;
+    // inside a word Put == Drop).
+    struct Break {
+        std::size_t Put;
+        std::size_t Drop;
+        bool operator==(const Break& b) const { return Put == b.Put && Drop == b.Drop; }
+        bool operator!=(const Break& b) const { return !(*this == b); }
+    };
+    static constexpr std::size_t kWait = std::string_view::npos - 1;
+    static constexpr Break kNoBreak{std::string_view::npos, std::string_view::npos};
+    // Whether to say yet: the place depends on text not fed.
+    static constexpr Break kWaitBreak{kWait, kWait};
+
     const LineShape& CurrentShape() const { return lineOut_ ? later_ : first_; }
     // piece is cells wide.
     void PutLine(std::string_view piece, std::int64_t cells, bool mayHoldLf, bool lineEnd, bool soft);
@@ -95,14 +131,30 @@ private:
     std::int64_t Cells(std::string_view text) const;
     Utf8Span Fit(std::string_view text, std::int64_t width) const;
     std::size_t FirstCharSize(std::string_view text) const;
-    // Where a line may break: the last space in window (a start of from) or
-    // the first in from at or after start, skipping those before a word
-    // noLineStart_ refuses; after is what follows from in the working text.
-    // LastBreak gives kWait when the space ends what was fed.
-    std::size_t LastBreak(std::string_view window, std::string_view from, std::string_view after) const;
-    std::size_t NextBreak(std::string_view from, std::size_t start, std::string_view after) const;
+    // Where a line may break: the last place in window (a start of from,
+    // windowCells wide) that leaves at most w columns before it, or the
+    // first in from at or after start, skipping those before a word
+    // noLineStart_ refuses; after is what follows from in the working text,
+    // and before what precedes it. Either gives kWaitBreak when what decides
+    // it was not fed yet.
+    Break LastBreak(std::string_view window, std::int64_t windowCells, std::int64_t w, std::string_view from,
+                    std::string_view after) const;
+    Break NextBreak(std::string_view from, std::size_t start, std::string_view after,
+                    std::string_view before = {}) const;
     bool MayBreakBefore(std::string_view from, std::size_t at, std::string_view after) const;
-    static constexpr std::size_t kWait = std::string_view::npos - 1;
+    // Whether the space at from[p] is a place to break, and when it is the
+    // last thing fed, whether to wait for what follows it.
+    bool SpaceBreaks(std::string_view from, std::size_t p, std::string_view after, std::string_view before = {}) const;
+    bool SpaceWaits(std::string_view from, std::size_t p, std::string_view after) const;
+    // Breaks inside words: under BreakRule::Text in UTF-8, not flowed.
+    bool BreaksInsideWords() const { return rule_ == BreakRule::Text && encoding_ == TextEncoding::Utf8 && !flowed_; }
+    // The places inside the word from[start, end) (no space in it) where a
+    // line may break, in order: each q (start < q <= end) goes to found
+    // with the cells of from[start, q), until found returns false. Gives
+    // false when whether end is such a place depends on text not fed.
+    template <typename Found>
+    bool ForEachBreakInWord(std::string_view from, std::size_t start, std::size_t end, std::string_view after,
+                            Found found) const;
 
     Alignment align_;
     BreakRule rule_;
@@ -119,6 +171,8 @@ private:
     bool carriedMayHoldLf_ = false;
     bool lineOut_ = false;
     bool flowed_ = false;
+    bool ending_ = false;            // Finish: nothing more comes after the working text
+    mutable std::string lookahead_;  // a word's end and the character after it, when they lie in two places
     bool (*noLineStart_)(std::string_view) = nullptr;  // a line of this paragraph is out: the later shape applies
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/test_files.h"
+#include "transforms/unicode_break.h"
 
 namespace tidewick {
 namespace {
@@ -48,7 +49,8 @@ std::string Fill(const Layout& l, const std::vector<Fed>& pieces) {
 std::string RandomParagraph(std::mt19937& random, bool utf8) {
     static const char* const kBytes[] = {"a", "bb", "cccc", "dddddddddddd", " ", " ", "  ", "     ", "\n", "\r", "\x95"};
     static const char* const kUtf8[] = {"a", "bb", "cccc", " ", " ", "  ", "\n", "\xC3\xA9", "\xE6\xBC\xA2",
-                                        "e\xCC\x81", "\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97"};
+                                        "e\xCC\x81", "\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97", "。", "「", "」", "ー", "7.5",
+                                        "👨\u200D👩", "👍🏽"};
     std::string text;
     const std::size_t count = random() % 60;
     for (std::size_t i = 0; i < count; ++i) {
@@ -59,11 +61,12 @@ std::string RandomParagraph(std::mt19937& random, bool utf8) {
 }
 
 // Where text may be cut into pieces: anywhere for bytes; for UTF-8 between
-// characters and never before a combining mark, as a caller's pieces are.
+// grapheme clusters, as a caller's pieces are.
 bool MayCut(std::string_view text, std::size_t at, TextEncoding encoding) {
-    if (encoding == TextEncoding::Bytes || at == 0 || at == text.size()) return true;
-    const auto lead = static_cast<unsigned char>(text[at]);
-    return (lead & 0xC0) != 0x80 && text.substr(at, 2) != "\xCC\x81";
+    if (encoding == TextEncoding::Bytes) return true;
+    std::size_t boundary = 0;
+    while (boundary < at) boundary += ClusterSize(text.substr(boundary));
+    return boundary == at;
 }
 
 TEST(LineFiller, PiecesPutWhatTheWholeTextPuts) {
