@@ -7,19 +7,19 @@
 namespace tidewick {
 
 std::int64_t LineFiller::Cells(std::string_view text) const {
-    return encoding_ == TextEncoding::Bytes ? static_cast<std::int64_t>(text.size()) : Utf8Cells(text);
+    return cells_ == nullptr ? static_cast<std::int64_t>(text.size()) : cells_->Cells(text);
 }
 
 Utf8Span LineFiller::Fit(std::string_view text, std::int64_t width) const {
-    if (encoding_ == TextEncoding::Bytes) {
+    if (cells_ == nullptr) {
         const auto bytes = static_cast<std::size_t>(std::clamp<std::int64_t>(width, 0, static_cast<std::int64_t>(text.size())));
         return {bytes, static_cast<std::int64_t>(bytes)};
     }
-    return Utf8Fit(text, width);
+    return cells_->Fit(text, width);
 }
 
 std::size_t LineFiller::FirstCharSize(std::string_view text) const {
-    return encoding_ == TextEncoding::Bytes || text.empty() ? std::min<std::size_t>(text.size(), 1) : DecodeUtf8(text).Size;
+    return cells_ == nullptr || text.empty() ? std::min<std::size_t>(text.size(), 1) : cells_->FirstCharSize(text);
 }
 
 bool LineFiller::MayBreakBefore(std::string_view from, std::size_t at, std::string_view after) const {

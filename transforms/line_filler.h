@@ -6,11 +6,14 @@
 // carried, so memory stays within about two widths (a word longer than the
 // width under BreakRule::Text is held whole until its end is known).
 //
-// Widths count columns as the filler's TextEncoding says: bytes, one byte a
-// column, or UTF-8 characters in display cells (transforms/utf8.h), where a
-// line never breaks inside a character or before the combining marks that
-// follow it. What measures a text is kept together in line_filler.cpp
-// (Fit, Cells); the rest of the core only compares their counts.
+// Widths count one byte a column, or as the filler's CellMeasure counts:
+// the text rules give UTF-8 characters in display cells (Utf8CellMeasure,
+// transforms/utf8.h), where a line never breaks inside a character or
+// before the combining marks that follow it. The measure is given rather
+// than chosen here, so that the mail program's rules, which count bytes,
+// carry no Unicode data with them. What measures a text is kept together in
+// line_filler.cpp (Fit, Cells); the rest of the core only compares their
+// counts.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +27,7 @@
 namespace tidewick {
 
 // Where a line breaks, given the working text and a width w (in bytes
-// here; in cells alike under TextEncoding::Utf8).
+// here; in cells alike under a CellMeasure).
 enum class BreakRule {
     // The mail program's: after the last space among the first w bytes, the
     // space kept at the end of the line and counted in its width; a word
@@ -42,8 +45,9 @@ enum class BreakRule {
 
 class LineFiller {
 public:
-    LineFiller(Alignment align, BreakRule rule, TextEncoding encoding, TextSink& out)
-        : align_(align), rule_(rule), encoding_(encoding), out_(out) {}
+    // cells counts the columns; null: one byte a column.
+    LineFiller(Alignment align, BreakRule rule, const CellMeasure* cells, TextSink& out)
+        : align_(align), rule_(rule), cells_(cells), out_(out) {}
 
     // Room for the carried text of a paragraph of about textSize bytes
     // under shapes up to widest wide, so that it never grows piece by piece.
@@ -106,7 +110,7 @@ private:
 
     Alignment align_;
     BreakRule rule_;
-    TextEncoding encoding_;
+    const CellMeasure* cells_;
     TextSink& out_;
     LineShape first_{0, 1};
     LineShape later_{0, 1};

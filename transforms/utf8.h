@@ -63,4 +63,15 @@ struct Utf8Span {
 //   Utf8Fit("ab\xE6\xBC\xA2", 3) == {2, 2}    Utf8Fit("ae\xCC\x81z", 2) == {4, 2}    Utf8Fit("ab", 0) == {0, 0}
 Utf8Span Utf8Fit(std::string_view text, std::int64_t width);
 
+// A way of counting columns other than one byte a column, as the line
+// filler takes it (line_filler.h).
+struct CellMeasure {
+    std::int64_t (*Cells)(std::string_view text);               // how wide text stands
+    Utf8Span (*Fit)(std::string_view text, std::int64_t width);  // as Utf8Fit
+    std::size_t (*FirstCharSize)(std::string_view text);       // the bytes of the first character; text not empty
+};
+
+// UTF-8 characters in display cells: Utf8Cells, Utf8Fit and DecodeUtf8's Size.
+const CellMeasure& Utf8CellMeasure();
+
 }  // namespace tidewick

@@ -34,7 +34,7 @@ struct Layout {
 
 std::string Fill(const Layout& l, const std::vector<Fed>& pieces) {
     StringSink out(7, true);  // small, so that lines straddle its flushes; an LF held is written as CR LF
-    LineFiller filler(l.align, l.rule, l.encoding, out);
+    LineFiller filler(l.align, l.rule, l.encoding == TextEncoding::Utf8 ? &Utf8CellMeasure() : nullptr, out);
     filler.Reserve(std::max(l.first.Width, l.later.Width), 64);
     filler.Start(l.first, l.later, l.prefix);
     for (const Fed& f : pieces) filler.Feed(f.piece, f.mayHoldLf);

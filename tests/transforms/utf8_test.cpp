@@ -214,7 +214,7 @@ TEST(LineFillerInCells, AWideCharacterAtWidthOne) {
     } kRules[] = {{BreakRule::Mail, "\xE6\xBC\xA2\n\xE5\xAD\x97\n"}, {BreakRule::Text, "\xE6\xBC\xA2\xE5\xAD\x97\n"}};
     for (const auto& r : kRules) {
         const std::string result = Stream([&](TextSink& out) {
-            LineFiller filler(Alignment::Left, r.rule, kUtf8, out);
+            LineFiller filler(Alignment::Left, r.rule, &Utf8CellMeasure(), out);
             filler.Start(Shape(0, 1), Shape(0, 1));
             filler.Feed("\xE6\xBC\xA2\xE5\xAD\x97");
             filler.Finish();
@@ -225,7 +225,7 @@ TEST(LineFillerInCells, AWideCharacterAtWidthOne) {
 
 TEST(LineFillerInCells, TheMailRuleCutsBetweenCharacters) {
     const std::string result = Stream([&](TextSink& out) {
-        LineFiller filler(Alignment::Left, BreakRule::Mail, kUtf8, out);
+        LineFiller filler(Alignment::Left, BreakRule::Mail, &Utf8CellMeasure(), out);
         filler.Start(Shape(0, 3), Shape(0, 3));
         filler.Feed("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" "e\xCC\x81" "e");
         filler.Finish();
