@@ -12,9 +12,10 @@ enum class CorpusKind {
     OneLine,     // words and spaces with no line break at all
     ShortLines,  // lines of 0-12 bytes, CR LF
     Utf8Prose,   // Prose in UTF-8, each paragraph German, Polish, French or Japanese, CR LF
+    Cjk,         // Japanese and Chinese paragraphs without spaces, hard-wrapped at 40-78 cells, CR LF
 };
 
-// Parses "prose", "line", "short" or "utf8"; false for anything else.
+// Parses "prose", "line", "short", "utf8" or "cjk"; false for anything else.
 bool ParseCorpusKind(std::string_view name, CorpusKind& kind);
 
 // About `bytes` bytes (a line or word more at most) of the kind, the same

@@ -1,5 +1,5 @@
 // tidewick-corpus KIND MEBIBYTES SEED OUTPUT: writes a deterministic test
-// text (KIND prose, line, short or utf8) of about MEBIBYTES MiB.
+// text (KIND prose, line, short, utf8 or cjk) of about MEBIBYTES MiB.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     using namespace tidewick::bench;
     CorpusKind kind;
     if (argc != 5 || !ParseCorpusKind(argv[1], kind)) {
-        std::fputs("usage: tidewick-corpus prose|line|short|utf8 MEBIBYTES SEED OUTPUT\n", stderr);
+        std::fputs("usage: tidewick-corpus prose|line|short|utf8|cjk MEBIBYTES SEED OUTPUT\n", stderr);
         return 64;
     }
     const std::size_t bytes = std::strtoull(argv[2], nullptr, 10) << 20;

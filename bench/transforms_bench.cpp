@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
                                       ("tidewick-bench-" + std::to_string(static_cast<long long>(std::rand())));
     std::filesystem::create_directories(dir);
     const std::string output = (dir / "output.txt").string();
-    static Corpus corpora[] = {{"prose", {}, {}, {}}, {"line", {}, {}, {}}, {"short", {}, {}, {}}, {"utf8", {}, {}, {}}};
+    static Corpus corpora[] = {{"prose", {}, {}, {}}, {"line", {}, {}, {}}, {"short", {}, {}, {}},
+                               {"utf8", {}, {}, {}},  {"cjk", {}, {}, {}}};
     for (Corpus& c : corpora) {
         CorpusKind kind;
         ParseCorpusKind(c.name, kind);

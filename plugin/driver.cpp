@@ -17,7 +17,6 @@
 #include "settings/profile.h"
 #include "settings/settings.h"
 #include "transforms/operations.h"
-#include "transforms/text_stream.h"
 
 namespace tidewick {
 
@@ -331,7 +330,7 @@ ResultCode StreamTextRulesResult(Operation operation, InputText& text, bool ende
                             const DriverContext& context, TranslationReport& report) {
     TargetSink sink(output, false);
     const bool checkUtf8 = values.Encoding == TextEncoding::Utf8 && operation != Operation::OemTextToAnsi;
-    TextRulesStream stream(operation, values, sink, checkUtf8);
+    const std::unique_ptr<OperationStream> stream = OpenTextRulesStream(operation, values, sink, checkUtf8);
     if (!output.Open()) {
         report.OutputError = output.Error();
         return ResultFailed;
@@ -342,10 +341,10 @@ ResultCode StreamTextRulesResult(Operation operation, InputText& text, bool ende
     };
     try {
         std::int64_t offset = static_cast<std::int64_t>(text.Size());
-        stream.Put(text.View());
+        stream->Put(text.View());
         text.Clear();
         while (!ended && !sink.Failed()) {
-            char* at = stream.Room(kStreamPieceSize);
+            char* at = stream->Room(kStreamPieceSize);
             const std::size_t got = input.Read(at, kStreamPieceSize);
             if (got == 0) {
                 if (input.Error() != 0) {
@@ -364,17 +363,17 @@ ResultCode StreamTextRulesResult(Operation operation, InputText& text, bool ende
                 ended = true;
             }
             offset += static_cast<std::int64_t>(kept);
-            stream.Grow(kept);
+            stream->Grow(kept);
         }
         if (!sink.Failed()) {
-            stream.Finish();
+            stream->Finish();
             sink.Flush();
         }
     } catch (...) {
         output.Abandon();
         throw;
     }
-    report.NotValidUtf8 = stream.NotValidUtf8();
+    report.NotValidUtf8 = stream->NotValidUtf8();
     return FinishResult(sink, output, status, report);
 }
 

@@ -301,17 +301,21 @@ fi
 # module alone (its driver from input file to output file) and the native
 # host (whole process). ASCII prose should cost what the bytes cost (the fast
 # path); UTF-8 prose (German, Polish, French and Japanese paragraphs) at most
-# 1.5 times.
+# 1.5 times. Japanese and Chinese paragraphs without spaces, where nearly
+# every character is three bytes and two cells, show the measure where no
+# byte is ASCII.
 "$bin/tidewick-corpus" prose "${sizes[0]##*:}" 3 "$work/u-prose.txt"
 tr -d '\r\200-\377' <"$work/u-prose.txt" >"$work/u-ascii.txt"
-"$bin/tidewick-corpus" utf8 "${sizes[0]##*:}" 3 "$work/u-utf8.txt"
-tr -d '\r' <"$work/u-utf8.txt" >"$work/u-utf8-lf.txt"
+for kind in utf8 cjk; do
+  "$bin/tidewick-corpus" "$kind" "${sizes[0]##*:}" 3 "$work/u-$kind.txt"
+  tr -d '\r' <"$work/u-$kind.txt" >"$work/u-$kind-lf.txt"
+done
 echo
 echo "### UTF-8 mode, text rules, LF text of ${sizes[0]##*:} MiB"
 echo
 echo "| Text | Translator | module bytes s | module UTF-8 s | × | host bytes s | host UTF-8 s | × |"
 echo "|---|---|---:|---:|---:|---:|---:|---:|"
-for text in ascii utf8-lf; do
+for text in ascii utf8-lf cjk-lf; do
   for id in 2 3 6; do
     mb="" mu="" hb="" hu="" answer=""
     [[ $id == 6 ]] && answer=--number=4
@@ -323,6 +327,6 @@ for text in ascii utf8-lf; do
     done
     printf '%s %s %s %s %s %s\n' "$text" "${names[$id]// /_}" "$(best <<<"$mb")" "$(best <<<"$mu")" \
       "$(best <<<"$hb")" "$(best <<<"$hu")" |
-      awk '{ gsub("_", " ", $2); printf "| %s | %s | %s | %s | %.2f | %s | %s | %.2f |\n", ($1 == "ascii" ? "ASCII prose" : "UTF-8 prose"), $2, $3, $4, ($3 > 0 ? $4 / $3 : 0), $5, $6, ($5 > 0 ? $6 / $5 : 0) }'
+      awk '{ gsub("_", " ", $2); printf "| %s | %s | %s | %s | %.2f | %s | %s | %.2f |\n", ($1 == "ascii" ? "ASCII prose" : $1 == "cjk-lf" ? "CJK prose" : "UTF-8 prose"), $2, $3, $4, ($3 > 0 ? $4 / $3 : 0), $5, $6, ($5 > 0 ? $6 / $5 : 0) }'
   done
 done

@@ -4,48 +4,23 @@
 
 #include "transforms/byte_scan.h"
 #include "transforms/text.h"
-#include "transforms/unicode_break.h"
 
 namespace tidewick {
 
-bool WrittenWithoutSpaces(char32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x303F)        // radicals, ideographic description, CJK symbols and punctuation
-           || (cp >= 0x3040 && cp <= 0x312F)     // hiragana, katakana, Bopomofo
-           || (cp >= 0x3190 && cp <= 0x31FF)     // kanbun, Bopomofo extended, strokes, katakana extensions
-           || (cp >= 0x3300 && cp <= 0x4DBF)     // CJK compatibility, extension A
-           || (cp >= 0x4E00 && cp <= 0x9FFF)     // unified ideographs
-           || (cp >= 0xF900 && cp <= 0xFAFF)     // compatibility ideographs
-           || (cp >= 0xFE30 && cp <= 0xFE4F)     // compatibility forms
-           || (cp >= 0xFF00 && cp <= 0xFF9F)     // fullwidth forms, halfwidth katakana (not halfwidth Hangul)
-           || (cp >= 0xFFE0 && cp <= 0xFFEF)     // fullwidth signs
-           || (cp >= 0x1B000 && cp <= 0x1B16F)   // kana supplement and extensions
-           || (cp >= 0x20000 && cp <= 0x3FFFF);  // the ideographic planes
-}
-
-char32_t LastClusterStart(std::string_view text) {
-    std::size_t at = text.size();
-    while (at > 0 && !IsAsciiWhitespace(text[at - 1])) --at;
-    if (at == text.size()) return U' ';
-    for (std::size_t next; (next = at + ClusterSize(text.substr(at))) < text.size();) at = next;
-    return DecodeUtf8(text.substr(at)).Point;
-}
-
 std::int64_t LineFiller::Cells(std::string_view text) const {
-    if (encoding_ == TextEncoding::Bytes) return static_cast<std::int64_t>(text.size());
-    return rule_ == BreakRule::Text ? ClusterTextCells(text) : Utf8Cells(text);
+    return cells_ == nullptr ? static_cast<std::int64_t>(text.size()) : cells_->Cells(text);
 }
 
 Utf8Span LineFiller::Fit(std::string_view text, std::int64_t width) const {
-    if (encoding_ == TextEncoding::Bytes) {
+    if (cells_ == nullptr) {
         const auto bytes = static_cast<std::size_t>(std::clamp<std::int64_t>(width, 0, static_cast<std::int64_t>(text.size())));
         return {bytes, static_cast<std::int64_t>(bytes)};
     }
-    return rule_ == BreakRule::Text ? ClusterFit(text, width) : Utf8Fit(text, width);
+    return cells_->Fit(text, width);
 }
 
 std::size_t LineFiller::FirstCharSize(std::string_view text) const {
-    if (encoding_ == TextEncoding::Bytes || text.empty()) return std::min<std::size_t>(text.size(), 1);
-    return rule_ == BreakRule::Text ? ClusterSize(text) : DecodeUtf8(text).Size;
+    return cells_ == nullptr || text.empty() ? std::min<std::size_t>(text.size(), 1) : cells_->FirstCharSize(text);
 }
 
 bool LineFiller::MayBreakBefore(std::string_view from, std::size_t at, std::string_view after) const {
@@ -58,8 +33,7 @@ bool LineFiller::MayBreakBefore(std::string_view from, std::size_t at, std::stri
         for (std::size_t i = 0; i < s.size() && !whole; ++i) {
             // Where lines break inside words, a line may end before the
             // next character written without spaces: the word ends there.
-            if (s[i] == ' ' || (BreaksInsideWords() && static_cast<unsigned char>(s[i]) >= 0xE2 &&
-                                WrittenWithoutSpaces(DecodeUtf8(s.substr(i)).Point))) {
+            if (s[i] == ' ' || (BreaksInsideWords() && cells_->StartsWithoutSpaces(s.substr(i)))) {
                 whole = true;
             } else if (n == sizeof word) {
                 return true;
@@ -96,7 +70,7 @@ bool LineFiller::SpaceBreaks(std::string_view from, std::size_t p, std::string_v
     if (!BreaksInsideWords()) return true;
     // A run of spaces is a place or not as the characters around it say.
     const std::string_view next = AfterSpaces(from, p, after);
-    if (!next.empty() && WrittenWithoutSpaces(DecodeUtf8(next).Point)) return false;
+    if (cells_->StartsWithoutSpaces(next)) return false;
     std::size_t end = p;
     while (end > 0 && from[end - 1] == ' ') --end;
     std::string_view text = from.substr(0, end);
@@ -105,7 +79,7 @@ bool LineFiller::SpaceBreaks(std::string_view from, std::size_t p, std::string_v
         text = before;
     }
     if (text.empty() || static_cast<unsigned char>(text.back()) < 0x80) return true;
-    return !WrittenWithoutSpaces(LastClusterStart(text));
+    return !cells_->EndsWithoutSpaces(text);
 }
 
 template <typename Found>
@@ -116,34 +90,19 @@ bool LineFiller::ForEachBreakInWord(std::string_view from, std::size_t start, st
     std::string_view text;
     bool endKnown = true;
     if (end < from.size()) {
-        text = from.substr(start, end - start + DecodeUtf8(from.substr(end)).Size);
+        text = from.substr(start, end - start + cells_->FirstCodePointSize(from.substr(end)));
     } else if (!after.empty()) {
         lookahead_.assign(from.substr(start, end - start));
-        lookahead_.append(after.substr(0, DecodeUtf8(after).Size));
+        lookahead_.append(after.substr(0, cells_->FirstCodePointSize(after)));
         text = lookahead_;
     } else {
         text = from.substr(start, end - start);
         endKnown = ending_;
     }
-    // Without a character from U+2000 on, no side of any place is written
-    // without spaces (the lead bytes of U+2000 and later are 0xE2 and up).
-    if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE2; }))
-        return endKnown;
-    LineBreakScanner scanner(text);
-    std::size_t pos = 0;
-    std::int64_t cells = 0;
-    char32_t before = 0;
-    for (std::size_t q = scanner.Next(); q < text.size() && q <= end - start; q = scanner.Next()) {
-        while (pos < q) {
-            const std::size_t size = ClusterSize(text.substr(pos));
-            const std::string_view cluster = text.substr(pos, size);
-            cells += ClusterCells(cluster);
-            before = DecodeUtf8(cluster).Point;
-            pos += size;
-        }
-        if (!WrittenWithoutSpaces(before) && !WrittenWithoutSpaces(DecodeUtf8(text.substr(q)).Point)) continue;
-        if (!found(start + q, cells)) return true;
-    }
+    const auto each = [&](std::size_t q, std::int64_t cells) { return found(start + q, cells); };
+    cells_->ForEachPlaceInWord(text, end - start, &each, [](void* f, std::size_t q, std::int64_t cells) {
+        return (*static_cast<decltype(each)*>(f))(q, cells);
+    });
     return endKnown;
 }
 

@@ -6,13 +6,13 @@
 // carried, so memory stays within about two widths (a word longer than the
 // width under BreakRule::Text is held whole until its end is known).
 //
-// Widths count columns as the filler's TextEncoding says: bytes, one byte a
-// column, or UTF-8 characters in display cells (transforms/utf8.h), where a
-// line never breaks inside a character or before the combining marks that
-// follow it; under BreakRule::Text, grapheme clusters in cells
-// (transforms/unicode_break.h), never split. What measures a text is kept
-// together in line_filler.cpp (Fit, Cells); the rest of the core only
-// compares their counts.
+// Widths count one byte a column, or as the filler's CellMeasure counts:
+// the text rules give UTF-8 characters as a reader sees them (grapheme
+// clusters) in display cells, never split (transforms/word_breaks.h). The
+// measure is given rather than chosen here, so that the mail program's
+// rules, which count bytes, carry no Unicode data with them. What measures a
+// text is kept together in line_filler.cpp (Fit, Cells); the rest of the
+// core only compares their counts.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@
 namespace tidewick {
 
 // Where a line breaks, given the working text and a width w (in bytes
-// here; in cells alike under TextEncoding::Utf8).
+// here; in cells alike under a CellMeasure).
 enum class BreakRule {
     // The mail program's: after the last space among the first w bytes, the
     // space kept at the end of the line and counted in its width; a word
@@ -36,10 +36,10 @@ enum class BreakRule {
     Mail,
     // A hard-wrapped file's: at the last space that leaves at most w bytes
     // before it; the space is neither written nor counted. A word longer
-    // than w stands whole on a line of its own. Under TextEncoding::Utf8 a
-    // line may also end inside a word where Unicode's line breaking
-    // (LineBreakScanner) allows it next to a character of a script written
-    // without spaces (WrittenWithoutSpaces), and nothing is dropped there;
+    // than w stands whole on a line of its own. Where the measure knows
+    // places inside words (CellMeasure::ForEachPlaceInWord: next to a
+    // character of a script written without spaces) a line may also end
+    // there, and nothing is dropped there;
     // a space next to such a character is no place to break, so that a
     // line end there always reads back as no space (a paragraph's lines
     // join so). Not in format=flowed, whose soft breaks (DelSp=No) would
@@ -50,22 +50,11 @@ enum class BreakRule {
     Text,
 };
 
-// Whether cp belongs to a script written without spaces between its words,
-// or is punctuation or a fullwidth form that goes with them: Han, kana,
-// Bopomofo, CJK symbols, halfwidth and fullwidth forms. Not Hangul, which
-// Korean writes with spaces between words.
-//   WrittenWithoutSpaces(U'漢') == true    WrittenWithoutSpaces(U'。') == true    WrittenWithoutSpaces(U'한') == false
-bool WrittenWithoutSpaces(char32_t cp);
-
-// The first code point of the last grapheme cluster of UTF-8 text, which
-// ends in a word; a space when it does not.
-//   LastClusterStart("ab \xE6\xBC\xA2\xCC\x81") == U'\x6F22'    LastClusterStart("a ") == U' '
-char32_t LastClusterStart(std::string_view text);
-
 class LineFiller {
 public:
-    LineFiller(Alignment align, BreakRule rule, TextEncoding encoding, TextSink& out)
-        : align_(align), rule_(rule), encoding_(encoding), out_(out) {}
+    // cells counts the columns; null: one byte a column.
+    LineFiller(Alignment align, BreakRule rule, const CellMeasure* cells, TextSink& out)
+        : align_(align), rule_(rule), cells_(cells), out_(out) {}
 
     // Room for the carried text of a paragraph of about textSize bytes
     // under shapes up to widest wide, so that it never grows piece by piece.
@@ -146,8 +135,11 @@ private:
     // last thing fed, whether to wait for what follows it.
     bool SpaceBreaks(std::string_view from, std::size_t p, std::string_view after, std::string_view before = {}) const;
     bool SpaceWaits(std::string_view from, std::size_t p, std::string_view after) const;
-    // Breaks inside words: under BreakRule::Text in UTF-8, not flowed.
-    bool BreaksInsideWords() const { return rule_ == BreakRule::Text && encoding_ == TextEncoding::Utf8 && !flowed_; }
+    // Breaks inside words: under BreakRule::Text, when the measure knows
+    // where, not flowed.
+    bool BreaksInsideWords() const {
+        return rule_ == BreakRule::Text && cells_ != nullptr && cells_->ForEachPlaceInWord != nullptr && !flowed_;
+    }
     // The places inside the word from[start, end) (no space in it) where a
     // line may break, in order: each q (start < q <= end) goes to found
     // with the cells of from[start, q), until found returns false. Gives
@@ -158,7 +150,7 @@ private:
 
     Alignment align_;
     BreakRule rule_;
-    TextEncoding encoding_;
+    const CellMeasure* cells_;
     TextSink& out_;
     LineShape first_{0, 1};
     LineShape later_{0, 1};

@@ -1,7 +1,8 @@
 #include "transforms/operations.h"
 
+#include <cstring>
+
 #include "transforms/per_line.h"
-#include "transforms/text_rules.h"
 #include "transforms/whole_text.h"
 
 namespace tidewick {
@@ -26,44 +27,24 @@ void RunMail(Operation operation, std::string_view text, const OperationValues& 
     }
 }
 
-void RunText(Operation operation, std::string_view text, const OperationValues& v, TextSink& out) {
-    const TextEncoding e = v.Encoding;
-    out.SetLineEndForm(v.LineEnd.value_or(FirstLineEnd(text).value_or(LineEndForm::Lf)));
-    switch (operation) {
-        case Operation::AlignLeft:
-        case Operation::AlignRight:
-        case Operation::AlignCenter:
-        case Operation::FillParagraph: {
-            ReflowCarry carry;
-            TextReflowPart(operation, text, v, carry, out);
-            return;
-        }
-        case Operation::TabsToSpaces: TextTabsToSpaces(text, v.Number, e, out); return;
-        case Operation::SpacesToTabs: TextSpacesToTabs(text, v.Number, e, out); return;
-        case Operation::TrimTrailingSpaces: TextTrimTrailingSpaces(text, out); return;
-        case Operation::OemTextToAnsi:
-            if (e == TextEncoding::Utf8) TextCp437ToUtf8(text, out);
-            else OemTextToAnsi(text, *v.CodePages, out);
-            return;
-        case Operation::AnsiTextToOem:
-            if (e == TextEncoding::Utf8) TextUtf8ToCp437(text, out);
-            else AnsiTextToOem(text, *v.CodePages, out);
-            return;
-        case Operation::AddIndents: TextAddIndents(text, v.Number, out); return;
-        case Operation::RemoveIndents: TextRemoveIndents(text, v.Number, out); return;
-        case Operation::InsertBullets: TextInsertBullets(text, e, out); return;
-        case Operation::NumberLines: TextNumberLines(text, v.Number, out); return;
-    }
-}
-
 }  // namespace
 
 void RunOperation(TextRules rules, Operation operation, std::string_view text, const OperationValues& values,
                   TextSink& out) {
     switch (rules) {
         case TextRules::Mail: RunMail(operation, text, values, out); return;
-        case TextRules::Text: RunText(operation, text, values, out); return;
+        case TextRules::Text: RunTextRules(operation, text, values, out); return;
     }
+}
+
+bool ReadsFlowed(Operation operation, const OperationValues& values) {
+    return values.Flowed && operation == Operation::AlignLeft;
+}
+
+void OperationStream::Put(std::string_view piece) {
+    if (piece.empty()) return;
+    std::memcpy(Room(piece.size()), piece.data(), piece.size());
+    Grow(piece.size());
 }
 
 }  // namespace tidewick

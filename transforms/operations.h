@@ -6,7 +6,9 @@
 // -Werror=switch).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -49,5 +51,42 @@ struct OperationValues {
 //   (Text, TabsToSpaces, "a\tb\r\nc\n", Number 4)  -> "a   b\r\nc\r\n"
 void RunOperation(TextRules rules, Operation operation, std::string_view text, const OperationValues& values,
                   TextSink& out);
+
+// Whether operation reads and writes its text as format=flowed under values.
+bool ReadsFlowed(Operation operation, const OperationValues& values);
+
+// An operation on a text that arrives in pieces, translated as each part is
+// whole, in bounded memory (the text rules' TextRulesStream, text_stream.h).
+class OperationStream {
+public:
+    virtual ~OperationStream() = default;
+    // Where at least n more bytes of the text may be written. Throws
+    // std::bad_alloc, or std::length_error beyond what can be allocated.
+    virtual char* Room(std::size_t n) = 0;
+    // The n bytes written at Room() follow the text so far; what is now
+    // whole is translated.
+    virtual void Grow(std::size_t n) = 0;
+    // piece follows the text so far (Room, a copy and Grow).
+    void Put(std::string_view piece);
+    // The text has ended: the rest is translated. Nothing may follow.
+    virtual void Finish() = 0;
+    // Whether a part translated so far is not well-formed UTF-8, when the
+    // stream was asked to check; false otherwise.
+    virtual bool NotValidUtf8() const = 0;
+};
+
+// The text rules' entries: the table's half for TextRules::Text and its
+// streamed form, which RunOperation and the driver reach them by. They are
+// bound when a program is linked: the library tidewick_text_rules defines
+// them, and a program that goes without the text rules (the Windows module,
+// whose entry points ask for the mail program's rules only) links
+// without_text_rules.cpp instead, where they throw std::logic_error. So the
+// mail program's rules carry none of the text rules' code or Unicode data.
+void RunTextRules(Operation operation, std::string_view text, const OperationValues& values, TextSink& out);
+// The operation and its values as RunOperation(TextRules::Text, ...) takes
+// them; out receives the result. With checkUtf8, the text is checked to be
+// well-formed UTF-8 as each part is translated.
+std::unique_ptr<OperationStream> OpenTextRulesStream(Operation operation, const OperationValues& values, TextSink& out,
+                                                     bool checkUtf8);
 
 }  // namespace tidewick

@@ -13,7 +13,7 @@ namespace tidewick {
 // The whole text is one paragraph, each CR LF line joining it as its
 // alignment says, filled by the mail program's break rule.
 void Reflow(std::string_view text, Alignment align, const LineShape& first, const LineShape& later, TextSink& out) {
-    LineFiller filler(align, BreakRule::Mail, TextEncoding::Bytes, out);
+    LineFiller filler(align, BreakRule::Mail, nullptr, out);  // one byte a column
     filler.Reserve(std::max(first.Width, later.Width), text.size());
     filler.Start(first, later);
     // The lines are gathered into a block and fed together: feeding a text in

@@ -7,6 +7,7 @@
 #include "transforms/operations.h"
 #include "transforms/text.h"
 #include "transforms/unicode_break.h"
+#include "transforms/word_breaks.h"
 #include "transforms/whole_text.h"
 
 namespace tidewick {
@@ -391,7 +392,7 @@ private:
     void Join(std::string_view next) {
         // A marker alone on its line is one space from its item's words.
         const bool close = !markerAlone_ && layout_.Measure == TextEncoding::Utf8 && !layout_.Flowed &&
-                           (lastFedWithoutSpaces_ || WrittenWithoutSpaces(DecodeUtf8(next).Point));
+                           (lastFedWithoutSpaces_ || StartsWithoutSpaces(next));
         if (!close) filler_.Feed(" ");
         markerAlone_ = false;
     }
@@ -400,7 +401,7 @@ private:
     // space is made one space.
     void FeedWords(std::string_view rest) {
         if (layout_.Measure == TextEncoding::Utf8 && !rest.empty()) {
-            lastFedWithoutSpaces_ = WrittenWithoutSpaces(LastClusterStart(rest));
+            lastFedWithoutSpaces_ = EndsWithoutSpaces(rest);
         }
         while (!rest.empty()) {
             const std::size_t end = SingleSpacedRun(rest);
@@ -461,7 +462,7 @@ void TextReflowPart(Operation operation, std::string_view part, const OperationV
     const Alignment align = operation == Operation::AlignRight    ? Alignment::Right
                             : operation == Operation::AlignCenter ? Alignment::Center
                                                                   : Alignment::Left;
-    LineFiller filler(align, BreakRule::Text, measure, out);
+    LineFiller filler(align, BreakRule::Text, measure == TextEncoding::Utf8 ? &TextCellMeasure() : nullptr, out);
     filler.NeverStartALineWith(ReadsAsListMarker);
     const bool flowed = ReadsFlowed(operation, values);
     if (flowed) filler.WriteFlowed();
@@ -616,8 +617,35 @@ bool SeparatesParagraphs(std::string_view line, bool flowed) {
     return r.Text.empty() && !SoftBreak(r);
 }
 
-bool ReadsFlowed(Operation operation, const OperationValues& values) {
-    return values.Flowed && operation == Operation::AlignLeft;
+// The table's half for TextRules::Text (operations.h).
+void RunTextRules(Operation operation, std::string_view text, const OperationValues& v, TextSink& out) {
+    const TextEncoding e = v.Encoding;
+    out.SetLineEndForm(v.LineEnd.value_or(FirstLineEnd(text).value_or(LineEndForm::Lf)));
+    switch (operation) {
+        case Operation::AlignLeft:
+        case Operation::AlignRight:
+        case Operation::AlignCenter:
+        case Operation::FillParagraph: {
+            ReflowCarry carry;
+            TextReflowPart(operation, text, v, carry, out);
+            return;
+        }
+        case Operation::TabsToSpaces: TextTabsToSpaces(text, v.Number, e, out); return;
+        case Operation::SpacesToTabs: TextSpacesToTabs(text, v.Number, e, out); return;
+        case Operation::TrimTrailingSpaces: TextTrimTrailingSpaces(text, out); return;
+        case Operation::OemTextToAnsi:
+            if (e == TextEncoding::Utf8) TextCp437ToUtf8(text, out);
+            else OemTextToAnsi(text, *v.CodePages, out);
+            return;
+        case Operation::AnsiTextToOem:
+            if (e == TextEncoding::Utf8) TextUtf8ToCp437(text, out);
+            else AnsiTextToOem(text, *v.CodePages, out);
+            return;
+        case Operation::AddIndents: TextAddIndents(text, v.Number, out); return;
+        case Operation::RemoveIndents: TextRemoveIndents(text, v.Number, out); return;
+        case Operation::InsertBullets: TextInsertBullets(text, e, out); return;
+        case Operation::NumberLines: TextNumberLines(text, v.Number, out); return;
+    }
 }
 
 bool StartsSignature(std::string_view line) { return IsSignatureRest(line); }

@@ -216,9 +216,6 @@ void TextUtf8ToCp437(std::string_view text, TextSink& out);
 // Flowed, the line must also end in no soft break, and "> >" is text.
 bool SeparatesParagraphs(std::string_view line, bool flowed = false);
 
-// Whether operation reads and writes its text as format=flowed under values.
-bool ReadsFlowed(Operation operation, const OperationValues& values);
-
 // How text's first line end is written: CrLf when a CR stands before its
 // first LF, else Lf; nothing when it holds no LF. The text rules write every
 // line end of a result so (LF for a text without any).

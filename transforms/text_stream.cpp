@@ -77,13 +77,12 @@ void TextRulesStream::Grow(std::size_t n) {
     if (lf != std::string_view::npos) Translate(from + lf + 1);
 }
 
-void TextRulesStream::Put(std::string_view piece) {
-    if (piece.empty()) return;
-    std::memcpy(Room(piece.size()), piece.data(), piece.size());
-    Grow(piece.size());
-}
-
 void TextRulesStream::Finish() { Translate(size_); }
+
+std::unique_ptr<OperationStream> OpenTextRulesStream(Operation operation, const OperationValues& values, TextSink& out,
+                                                     bool checkUtf8) {
+    return std::make_unique<TextRulesStream>(operation, values, out, checkUtf8);
+}
 
 std::size_t TextRulesStream::ReflowCut() {
     const char* data = data_.get();

@@ -28,29 +28,19 @@
 
 namespace tidewick {
 
-class TextRulesStream {
+// What OpenTextRulesStream (operations.h) opens.
+class TextRulesStream final : public OperationStream {
 public:
-    // The operation and its values as RunOperation(TextRules::Text, ...)
-    // takes them; out receives the result. With checkUtf8, the text is
-    // checked to be well-formed UTF-8 as each part is translated.
+    // As OpenTextRulesStream takes them.
     TextRulesStream(Operation operation, const OperationValues& values, TextSink& out, bool checkUtf8 = false);
     TextRulesStream(const TextRulesStream&) = delete;
     TextRulesStream& operator=(const TextRulesStream&) = delete;
 
-    // Where at least n more bytes of the text may be written. Throws
-    // std::bad_alloc, or std::length_error beyond what can be allocated.
-    char* Room(std::size_t n);
-    // The n bytes written at Room() follow the text so far; what is now
-    // whole is translated.
-    void Grow(std::size_t n);
-    // piece follows the text so far (Room, a copy and Grow).
-    void Put(std::string_view piece);
-    // The text has ended: the rest is translated. Nothing may follow.
-    void Finish();
-
-    // With checkUtf8: whether a part translated so far is not well-formed
-    // UTF-8 (after Finish, the whole text); false otherwise.
-    bool NotValidUtf8() const { return notValidUtf8_; }
+    char* Room(std::size_t n) override;
+    void Grow(std::size_t n) override;
+    void Finish() override;
+    // After Finish, of the whole text.
+    bool NotValidUtf8() const override { return notValidUtf8_; }
 
 private:
     // Translates the held text from start_ up to end.

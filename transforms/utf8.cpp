@@ -278,6 +278,12 @@ std::int64_t Utf8Cells(std::string_view text) {
     return Utf8Fit(text, std::numeric_limits<std::int64_t>::max()).Cells;
 }
 
+const CellMeasure& Utf8CellMeasure() {
+    constexpr auto size = [](std::string_view text) { return DecodeUtf8(text).Size; };
+    static constexpr CellMeasure kUtf8Cells{Utf8Cells, Utf8Fit, size, nullptr, nullptr, nullptr, size};
+    return kUtf8Cells;
+}
+
 Utf8Span Utf8Fit(std::string_view text, std::int64_t width) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "tests/reference/reference.h"
-#include "transforms/line_filler.h"
+#include "transforms/word_breaks.h"
 #include "transforms/text_rules.h"
 #include "transforms/unicode_break.h"
 #include "transforms/whole_text.h"
@@ -140,15 +140,13 @@ struct Unit {
     std::string Text;
 };
 
-bool WithoutSpaces(std::string_view text) { return !text.empty() && WrittenWithoutSpaces(DecodeUtf8(text).Point); }
-
 // Whether a line may start at text: not with a word that reads as a list
 // marker, the word ending at a space, or in UTF-8 before a character
 // written without spaces (a line may end there).
 bool MayStartLine(std::string_view text, TextEncoding encoding) {
     std::size_t end = 0;
     while (end < text.size() && text[end] != ' ' &&
-           !(encoding == TextEncoding::Utf8 && WithoutSpaces(text.substr(end))))
+           !(encoding == TextEncoding::Utf8 && StartsWithoutSpaces(text.substr(end))))
         ++end;
     return !IsMarker(std::string(text.substr(0, end)));
 }
@@ -175,7 +173,7 @@ std::vector<Unit> Units(const Paragraph& p, TextEncoding encoding) {
     for (std::size_t i = 0; i < p.Words.size(); ++i) {
         const std::string& word = p.Words[i];
         const bool joins = i > 0 && p.StartsLine[i] && !(p.Item && i == 1) &&
-                           (WrittenWithoutSpaces(LastClusterStart(text)) || WithoutSpaces(word));
+                           (WrittenWithoutSpaces(LastClusterStart(text)) || StartsWithoutSpaces(word));
         if (i > 0 && !joins) text += ' ';
         text += word;
     }
@@ -188,10 +186,10 @@ std::vector<Unit> Units(const Paragraph& p, TextEncoding encoding) {
         LineBreakScanner scanner(word);
         for (std::size_t q = scanner.Next(); q < word.size(); q = scanner.Next()) {
             const bool beside =
-                WrittenWithoutSpaces(LastClusterStart(word.substr(0, q))) || WithoutSpaces(word.substr(q));
+                WrittenWithoutSpaces(LastClusterStart(word.substr(0, q))) || StartsWithoutSpaces(word.substr(q));
             if (beside && MayStartLine(t.substr(start + q), encoding)) starts.push_back({start + q, false});
         }
-        if (end < t.size() && !WrittenWithoutSpaces(LastClusterStart(word)) && !WithoutSpaces(t.substr(end + 1)) &&
+        if (end < t.size() && !WrittenWithoutSpaces(LastClusterStart(word)) && !StartsWithoutSpaces(t.substr(end + 1)) &&
             MayStartLine(t.substr(end + 1), encoding))
             starts.push_back({end + 1, true});
         start = end + 1;

@@ -14,6 +14,7 @@
 
 #include "tests/support/test_files.h"
 #include "transforms/unicode_break.h"
+#include "transforms/word_breaks.h"
 
 namespace tidewick {
 namespace {
@@ -35,7 +36,12 @@ struct Layout {
 
 std::string Fill(const Layout& l, const std::vector<Fed>& pieces) {
     StringSink out(7, true);  // small, so that lines straddle its flushes; an LF held is written as CR LF
-    LineFiller filler(l.align, l.rule, l.encoding, out);
+    // In UTF-8 the mail rule counts code points' cells, the text rule the
+    // text rules' clusters and places inside words.
+    const CellMeasure* cells = l.encoding == TextEncoding::Bytes ? nullptr
+                               : l.rule == BreakRule::Mail      ? &Utf8CellMeasure()
+                                                                : &TextCellMeasure();
+    LineFiller filler(l.align, l.rule, cells, out);
     filler.Reserve(std::max(l.first.Width, l.later.Width), 64);
     filler.Start(l.first, l.later, l.prefix);
     for (const Fed& f : pieces) filler.Feed(f.piece, f.mayHoldLf);

@@ -18,6 +18,7 @@
 #include "transforms/text.h"
 #include "transforms/text_rules.h"
 #include "transforms/unicode_break.h"
+#include "transforms/word_breaks.h"
 #include "transforms/utf8.h"
 
 namespace tidewick {
@@ -217,7 +218,8 @@ TEST(LineFillerInCells, AWideCharacterAtWidthOne) {
                   {BreakRule::Text, "한국", "한국\n"}};
     for (const auto& r : kRules) {
         const std::string result = Stream([&](TextSink& out) {
-            LineFiller filler(Alignment::Left, r.rule, kUtf8, out);
+            LineFiller filler(Alignment::Left, r.rule,
+                              r.rule == BreakRule::Mail ? &Utf8CellMeasure() : &TextCellMeasure(), out);
             filler.Start(Shape(0, 1), Shape(0, 1));
             filler.Feed(r.text);
             filler.Finish();
@@ -228,7 +230,7 @@ TEST(LineFillerInCells, AWideCharacterAtWidthOne) {
 
 TEST(LineFillerInCells, TheMailRuleCutsBetweenCharacters) {
     const std::string result = Stream([&](TextSink& out) {
-        LineFiller filler(Alignment::Left, BreakRule::Mail, kUtf8, out);
+        LineFiller filler(Alignment::Left, BreakRule::Mail, &Utf8CellMeasure(), out);
         filler.Start(Shape(0, 3), Shape(0, 3));
         filler.Feed("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" "e\xCC\x81" "e");
         filler.Finish();
@@ -456,8 +458,6 @@ std::string_view LastCluster(std::string_view text) {
     while (at + ClusterSize(text.substr(at)) < text.size()) at += ClusterSize(text.substr(at));
     return text.substr(at);
 }
-
-bool StartsWithoutSpaces(std::string_view text) { return WrittenWithoutSpaces(DecodeUtf8(text).Point); }
 
 TEST(TextRulesUtf8, PropertiesOnRandomParagraphs) {
     std::mt19937 rng(1717);
