@@ -205,16 +205,15 @@ Utf8Span ClusterFit(std::string_view text, std::int64_t width) {
     while (i < n) {
         const unsigned char lead = p[i];
 #if defined(__SSE2__)
-        // Latin text sixteen bytes at a time while they fit whole; its last
-        // character begins a cluster, of one cell.
+        // Latin text sixteen bytes at a time while they fit whole; a block
+        // begins a cluster, as each of its characters does.
         if (lead < 0xCC && i >= nextBlock && i + 16 <= n && cells + 16 <= width) {
             const Utf8Span block = LatinBlock<true>(p + i);
             if (block.Bytes > 0) {
+                start = i;
+                startCells = cells;
                 i += block.Bytes;
                 cells += block.Cells;
-                const bool pair = block.Bytes >= 2 && (p[i - 1] & 0xC0) == 0x80 && p[i - 2] >= 0xC2;
-                start = i - (pair ? 2 : 1);
-                startCells = cells - 1;
                 continue;
             }
             // A block that stops at once is tried again a few bytes on.
@@ -226,13 +225,21 @@ Utf8Span ClusterFit(std::string_view text, std::int64_t width) {
         if (lead < 0x80) {
             // Eight ASCII bytes at a time while they fit whole.
             if (i + 8 <= n && cells + 8 <= width && AsciiWordWithoutCr(text.data() + i)) {
+                start = i;
+                startCells = cells;
                 i += 8;
                 cells += 8;
-                start = i - 1;
-                startCells = cells - 1;
                 continue;
             }
-            measure = lead == '\r' ? kJoins : 1;
+            // Any other ASCII byte is a cluster of one cell; start may stay
+            // where it is, a few bytes back at most.
+            if (lead != '\r') {
+                if (cells + 1 > width) break;
+                ++cells;
+                ++i;
+                continue;
+            }
+            measure = kJoins;
         } else if (lead >= 0xE1 && lead <= 0xEC && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
                    (p[i + 2] & 0xC0) == 0x80) {
             measure = Measure((static_cast<char32_t>(lead & 0x0F) << 12) |
@@ -378,6 +385,9 @@ std::size_t LineBreakScanner::Next(bool* mandatory) {
 // SP, ZW, CM or ZWJ: 1 where they allow a break, 0 where not.
 int LineBreakScanner::PairVerdict(LineBreakClass c, std::uint16_t props) const {
     const C left = last_;
+    // The commonest pairs, letters and ideographs, which only LB28 and LB31
+    // decide.
+    if (left == c && (c == C::AL || c == C::ID)) return c == C::ID ? 1 : 0;
     if (c == C::WJ || left == C::WJ) return 0;                                         // LB11
     if (left == C::GL) return 0;                                                       // LB12
     if (c == C::GL && !Is(left, C::SP, C::BA, C::HY)) return 0;                        // LB12a

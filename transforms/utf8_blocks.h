@@ -36,9 +36,16 @@ template <bool kStopAtCr>
 inline Utf8Span LatinBlock(const unsigned char* p) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(0xCB))), x);  // <= 0xCB
-    __m128i overlong = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC0))),
-                                    _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC1))));
-    if constexpr (kStopAtCr) overlong = _mm_or_si128(overlong, _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
+    __m128i overlong;  // C0 or C1; or CR
+    if constexpr (kStopAtCr) {
+        // C0 and C1 as one compare, which pays for the CR's.
+        overlong = _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                               _mm_set1_epi8(static_cast<char>(0xC0))),
+                                _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
+    } else {
+        overlong = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC0))),
+                                _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC1))));
+    }
     const __m128i lead = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(0xC2))), x);  // >= 0xC2
     const __m128i cont = _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xC0))),
                                         _mm_set1_epi8(static_cast<char>(0x80)));
