@@ -86,7 +86,8 @@ TEST(UnicodeBreakTests, EveryGraphemeBreakTestLinePasses) {
 
 // The scanner gives UAX #14's opportunities but those inside a grapheme
 // cluster (a space and the combining mark after it, which LB10 alone would
-// part; an ideograph and an emoji modifier): the file's breaks, less those.
+// separate; an ideograph and an emoji modifier): the file's breaks, less
+// those.
 // No line is left out.
 TEST(UnicodeBreakTests, EveryLineBreakTestLinePassesOutsideClusters) {
     const auto lines = ReadBreakTest(kUnicodeDir + "/auxiliary/LineBreakTest.txt");
