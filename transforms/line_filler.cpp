@@ -100,8 +100,8 @@ bool LineFiller::ForEachBreakInWord(std::string_view from, std::size_t start, st
         endKnown = ending_;
     }
     const auto each = [&](std::size_t q, std::int64_t cells) { return found(start + q, cells); };
-    cells_->ForEachPlaceInWord(text, end - start, &each, [](void* f, std::size_t q, std::int64_t cells) {
-        return (*static_cast<decltype(each)*>(f))(q, cells);
+    cells_->ForEachPlaceInWord(text, end - start, &each, [](const void* f, std::size_t q, std::int64_t cells) {
+        return (*static_cast<decltype(&each)>(f))(q, cells);
     });
     return endKnown;
 }
