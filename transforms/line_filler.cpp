@@ -33,7 +33,8 @@ bool LineFiller::MayBreakBefore(std::string_view from, std::size_t at, std::stri
         for (std::size_t i = 0; i < s.size() && !whole; ++i) {
             // Where lines break inside words, a line may end before the
             // next character written without spaces: the word ends there.
-            if (s[i] == ' ' || (BreaksInsideWords() && cells_->StartsWithoutSpaces(s.substr(i)))) {
+            if (s[i] == ' ' || (static_cast<unsigned char>(s[i]) >= 0xE2 && BreaksInsideWords() &&
+                                cells_->StartsWithoutSpaces(s.substr(i)))) {
                 whole = true;
             } else if (n == sizeof word) {
                 return true;
@@ -47,6 +48,17 @@ bool LineFiller::MayBreakBefore(std::string_view from, std::size_t at, std::stri
 }
 
 namespace {
+
+// Whether the word from[start, end) may hold a place to break: one side of
+// every place is a character from U+2000 on (lead byte 0xE2 and up), in the
+// word or right after it, which may not be known yet.
+bool MayHoldPlace(std::string_view from, std::size_t start, std::size_t end, std::string_view after) {
+    if (end == start) return false;
+    const std::string_view next = end < from.size() ? from.substr(end) : after;
+    if (next.empty() || static_cast<unsigned char>(next[0]) >= 0xE2) return true;
+    const std::string_view word = from.substr(start, end - start);
+    return std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE2; });
+}
 
 // The text after the run of spaces that starts at from[at], in from or
 // after it; empty when nothing but spaces was fed after it.
@@ -110,19 +122,21 @@ LineFiller::Break LineFiller::LastBreak(std::string_view window, std::int64_t wi
                                         std::string_view from, std::string_view after) const {
     for (std::size_t end = window.size();;) {
         const std::size_t p = end == 0 ? std::string_view::npos : LastOf(window.substr(0, end), ' ');
-        if (BreaksInsideWords()) {
-            // Inside the word that ends at end, the last place that fits.
-            const std::size_t start = p == std::string_view::npos ? 0 : p + 1;
-            const std::int64_t before = windowCells - Cells(window.substr(start));
-            Break last = kNoBreak;
-            const bool decided =
-                end == start || ForEachBreakInWord(from, start, end, after, [&](std::size_t q, std::int64_t cells) {
-                    if (before + cells > w) return false;
-                    if (MayBreakBefore(from, q, after)) last = {q, q};
-                    return true;
-                });
+        const std::size_t start = p == std::string_view::npos ? 0 : p + 1;
+        if (BreaksInsideWords() && MayHoldPlace(from, start, end, after)) {
+            // Inside the word that ends at end, the last place that fits
+            // and may start a line.
+            const std::int64_t before = start == 0 ? 0 : windowCells - Cells(window.substr(start));
+            places_.clear();
+            const bool decided = ForEachBreakInWord(from, start, end, after, [&](std::size_t q, std::int64_t cells) {
+                if (before + cells > w) return false;
+                places_.push_back(q);
+                return true;
+            });
             if (!decided && windowCells <= w) return kWaitBreak;
-            if (last != kNoBreak) return last;
+            for (auto q = places_.rbegin(); q != places_.rend(); ++q) {
+                if (MayBreakBefore(from, *q, after)) return {*q, *q};
+            }
         }
         if (p == std::string_view::npos) break;
         if (SpaceWaits(from, p, after)) return kWaitBreak;

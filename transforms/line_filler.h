@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "transforms/line_shape.h"
 #include "transforms/text_sink.h"
@@ -165,6 +166,7 @@ private:
     bool flowed_ = false;
     bool ending_ = false;            // Finish: nothing more comes after the working text
     mutable std::string lookahead_;  // a word's end and the character after it, when they lie in two places
+    mutable std::vector<std::size_t> places_;  // LastBreak's places inside a word, in order
     bool (*noLineStart_)(std::string_view) = nullptr;  // a line of this paragraph is out: the later shape applies
 };
 

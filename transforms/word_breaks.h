@@ -21,7 +21,8 @@ namespace tidewick {
 bool WrittenWithoutSpaces(char32_t cp);
 
 // The first code point of the last grapheme cluster of UTF-8 text, which
-// ends in a word; a space when it does not.
+// ends in a word, reading at most its last 32 bytes; a space when it ends
+// in white space.
 //   LastClusterStart("ab \xE6\xBC\xA2\xCC\x81") == U'\x6F22'    LastClusterStart("a ") == U' '
 char32_t LastClusterStart(std::string_view text);
 
