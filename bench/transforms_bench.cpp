@@ -4,7 +4,9 @@
 // the same text without CRs counting bytes and, for the operations that
 // measure columns, UTF-8 cells, and the whole translation from input file to
 // output file (TranslateFile) beside a plain read and write of the same file. The texts come from bench/corpus;
-// TIDEWICK_BENCH_BYTES sets their size (default 8 MiB).
+// TIDEWICK_BENCH_BYTES sets their size (default 8 MiB). Measure/ holds the
+// UTF-8 measures alone, a line at a time: cells by code point (Utf8Cells,
+// Utf8Fit) and by grapheme cluster, and the line break scanner.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,10 +15,14 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bench/corpus.h"
 #include "plugin/driver.h"
 #include "transforms/operations.h"
+#include "transforms/unicode_break.h"
+#include "transforms/utf8.h"
 
 namespace {
 
@@ -107,6 +113,66 @@ void ReadAndWrite(benchmark::State& state, const Corpus* corpus, const std::stri
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus->text.size()));
 }
 
+// The lines of a corpus without their line ends, for the measures of UTF-8
+// text, which the reflows call a line or a word at a time; kept: those that
+// hold a three-byte character of Japanese (leads E3-E9) or those that do not.
+std::vector<std::string_view> LinesOf(const std::string& text, bool japanese) {
+    std::vector<std::string_view> lines;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find("\r\n");
+        const std::string_view line = rest.substr(0, end);
+        const bool hasJapanese = std::any_of(line.begin(), line.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0xE3 && static_cast<unsigned char>(c) <= 0xE9;
+        });
+        if (!line.empty() && hasJapanese == japanese) lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 2);
+    }
+    return lines;
+}
+
+std::int64_t Bytes(const std::vector<std::string_view>& lines) {
+    std::int64_t bytes = 0;
+    for (std::string_view line : lines) bytes += static_cast<std::int64_t>(line.size());
+    return bytes;
+}
+
+// The cells of every line, code point by code point or cluster by cluster.
+template <std::int64_t (*Cells)(std::string_view)>
+void MeasureLines(benchmark::State& state, const std::vector<std::string_view>* lines) {
+    for (auto _ : state) {
+        std::int64_t cells = 0;
+        for (std::string_view line : *lines) cells += Cells(line);
+        benchmark::DoNotOptimize(cells);
+    }
+    state.SetBytesProcessed(state.iterations() * Bytes(*lines));
+}
+
+// The start of every line that fits in 60 cells, as a reflow asks it.
+template <Utf8Span (*Fit)(std::string_view, std::int64_t)>
+void FitLines(benchmark::State& state, const std::vector<std::string_view>* lines) {
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        for (std::string_view line : *lines) bytes += Fit(line, 60).Bytes;
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(state.iterations() * Bytes(*lines));
+}
+
+// Every line break opportunity of every line.
+void ScanLines(benchmark::State& state, const std::vector<std::string_view>* lines) {
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (std::string_view line : *lines) {
+            LineBreakScanner scanner(line);
+            while (scanner.Next() < line.size()) ++found;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(state.iterations() * Bytes(*lines));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +216,20 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(("Translate/" + name).c_str(), TranslateFileRun, &c, op, &output);
         }
         benchmark::RegisterBenchmark(("ReadAndWrite" + suffix).c_str(), ReadAndWrite, &c, &output);
+    }
+
+    // The UTF-8 measures on ASCII prose, on German, Polish and French, and on Japanese.
+    static const std::vector<std::string_view> measured[] = {
+        LinesOf(corpora[0].text, false), LinesOf(corpora[3].text, false), LinesOf(corpora[3].text, true)};
+    static const char* const measuredNames[] = {"ascii", "european", "japanese"};
+    for (std::size_t i = 0; i < std::size(measured); ++i) {
+        const std::string suffix = std::string("/") + measuredNames[i];
+        benchmark::RegisterBenchmark(("Measure/Utf8Cells" + suffix).c_str(), MeasureLines<Utf8Cells>, &measured[i]);
+        benchmark::RegisterBenchmark(("Measure/ClusterTextCells" + suffix).c_str(), MeasureLines<ClusterTextCells>,
+                                     &measured[i]);
+        benchmark::RegisterBenchmark(("Measure/Utf8Fit" + suffix).c_str(), FitLines<Utf8Fit>, &measured[i]);
+        benchmark::RegisterBenchmark(("Measure/ClusterFit" + suffix).c_str(), FitLines<ClusterFit>, &measured[i]);
+        benchmark::RegisterBenchmark(("Measure/LineBreakScanner" + suffix).c_str(), ScanLines, &measured[i]);
     }
 
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "transforms/byte_scan.h"
+#include "transforms/text.h"
 
 namespace tidewick {
 
@@ -27,34 +28,153 @@ bool LineFiller::MayBreakBefore(std::string_view from, std::size_t at, std::stri
     // The words it refuses are short: a longer one is never refused.
     char word[8];
     std::size_t n = 0;
+    bool whole = false;
     for (const std::string_view s : {from.substr(at), after}) {
-        for (const char c : s) {
-            if (c == ' ') return !noLineStart_(std::string_view(word, n));
-            if (n == sizeof word) return true;
-            word[n++] = c;
+        for (std::size_t i = 0; i < s.size() && !whole; ++i) {
+            // Where lines break inside words, a line may end before the
+            // next character written without spaces: the word ends there.
+            if (s[i] == ' ' || (static_cast<unsigned char>(s[i]) >= 0xE2 && BreaksInsideWords() &&
+                                cells_->StartsWithoutSpaces(s.substr(i)))) {
+                whole = true;
+            } else if (n == sizeof word) {
+                return true;
+            } else {
+                word[n++] = s[i];
+            }
         }
+        if (whole) break;
     }
     return !noLineStart_(std::string_view(word, n));
 }
 
-std::size_t LineFiller::LastBreak(std::string_view window, std::string_view from, std::string_view after) const {
-    for (std::size_t end = window.size(); end > 0;) {
-        const std::size_t p = LastOf(window.substr(0, end), ' ');
-        if (p == std::string_view::npos) break;
-        if (noLineStart_ != nullptr && p + 1 == from.size() && after.empty()) return kWait;
-        if (MayBreakBefore(from, p + 1, after)) return p;
-        end = p;
-    }
-    return std::string_view::npos;
+namespace {
+
+// Whether the word from[start, end) may hold a place to break: one side of
+// every place is a character from U+2000 on (lead byte 0xE2 and up), in the
+// word or right after it, which may not be known yet.
+bool MayHoldPlace(std::string_view from, std::size_t start, std::size_t end, std::string_view after) {
+    if (end == start) return false;
+    const std::string_view next = end < from.size() ? from.substr(end) : after;
+    if (next.empty() || static_cast<unsigned char>(next[0]) >= 0xE2) return true;
+    const std::string_view word = from.substr(start, end - start);
+    return std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE2; });
 }
 
-std::size_t LineFiller::NextBreak(std::string_view from, std::size_t start, std::string_view after) const {
-    for (std::size_t q = from.find(' ', start); q != std::string_view::npos; q = from.find(' ', q + 1)) {
-        // A space that ends what was fed is no break until its word comes.
-        if (noLineStart_ != nullptr && q + 1 == from.size() && after.empty()) break;
-        if (MayBreakBefore(from, q + 1, after)) return q;
+// The text after the run of spaces that starts at from[at], in from or
+// after it; empty when nothing but spaces was fed after it.
+std::string_view AfterSpaces(std::string_view from, std::size_t at, std::string_view after) {
+    while (at < from.size() && from[at] == ' ') ++at;
+    if (at < from.size()) return from.substr(at);
+    while (!after.empty() && after.front() == ' ') after.remove_prefix(1);
+    return after;
+}
+
+}  // namespace
+
+bool LineFiller::SpaceWaits(std::string_view from, std::size_t p, std::string_view after) const {
+    if (noLineStart_ != nullptr && p + 1 == from.size() && after.empty()) return true;
+    return BreaksInsideWords() && !ending_ && AfterSpaces(from, p, after).empty();
+}
+
+bool LineFiller::SpaceBreaks(std::string_view from, std::size_t p, std::string_view after,
+                             std::string_view before) const {
+    if (!MayBreakBefore(from, p + 1, after)) return false;
+    if (!BreaksInsideWords()) return true;
+    // A run of spaces is a place or not as the characters around it say.
+    const std::string_view next = AfterSpaces(from, p, after);
+    if (cells_->StartsWithoutSpaces(next)) return false;
+    std::size_t end = p;
+    while (end > 0 && from[end - 1] == ' ') --end;
+    std::string_view text = from.substr(0, end);
+    if (end == 0) {
+        while (!before.empty() && before.back() == ' ') before.remove_suffix(1);
+        text = before;
     }
-    return std::string_view::npos;
+    if (text.empty() || static_cast<unsigned char>(text.back()) < 0x80) return true;
+    return !cells_->EndsWithoutSpaces(text);
+}
+
+template <typename Found>
+bool LineFiller::ForEachBreakInWord(std::string_view from, std::size_t start, std::size_t end, std::string_view after,
+                                    Found found) const {
+    // The word and the character after it, which decides whether its end
+    // is a place to break.
+    std::string_view text;
+    bool endKnown = true;
+    if (end < from.size()) {
+        text = from.substr(start, end - start + cells_->FirstCodePointSize(from.substr(end)));
+    } else if (!after.empty()) {
+        lookahead_.assign(from.substr(start, end - start));
+        lookahead_.append(after.substr(0, cells_->FirstCodePointSize(after)));
+        text = lookahead_;
+    } else {
+        text = from.substr(start, end - start);
+        endKnown = ending_;
+    }
+    const auto each = [&](std::size_t q, std::int64_t cells) { return found(start + q, cells); };
+    cells_->ForEachPlaceInWord(text, end - start, &each, [](const void* f, std::size_t q, std::int64_t cells) {
+        return (*static_cast<decltype(&each)>(f))(q, cells);
+    });
+    return endKnown;
+}
+
+LineFiller::Break LineFiller::LastBreak(std::string_view window, std::int64_t windowCells, std::int64_t w,
+                                        std::string_view from, std::string_view after) const {
+    for (std::size_t end = window.size();;) {
+        const std::size_t p = end == 0 ? std::string_view::npos : LastOf(window.substr(0, end), ' ');
+        const std::size_t start = p == std::string_view::npos ? 0 : p + 1;
+        if (BreaksInsideWords() && MayHoldPlace(from, start, end, after)) {
+            // Inside the word that ends at end, the last place that fits
+            // and may start a line.
+            const std::int64_t before = start == 0 ? 0 : windowCells - Cells(window.substr(start));
+            places_.clear();
+            const bool decided = ForEachBreakInWord(from, start, end, after, [&](std::size_t q, std::int64_t cells) {
+                if (before + cells > w) return false;
+                places_.push_back(q);
+                return true;
+            });
+            if (!decided && windowCells <= w) return kWaitBreak;
+            for (auto q = places_.rbegin(); q != places_.rend(); ++q) {
+                if (MayBreakBefore(from, *q, after)) return {*q, *q};
+            }
+        }
+        if (p == std::string_view::npos) break;
+        if (SpaceWaits(from, p, after)) return kWaitBreak;
+        if (SpaceBreaks(from, p, after)) return {p, p + 1};
+        end = p;
+    }
+    return kNoBreak;
+}
+
+LineFiller::Break LineFiller::NextBreak(std::string_view from, std::size_t start, std::string_view after,
+                                        std::string_view before) const {
+    std::size_t space = from.find(' ', start);
+    for (; space != std::string_view::npos; space = from.find(' ', space + 1)) {
+        // A space that ends what was fed is no break until its word comes.
+        if (SpaceWaits(from, space, after)) {
+            space = std::string_view::npos;
+            break;
+        }
+        if (SpaceBreaks(from, space, after, before)) break;
+    }
+    if (BreaksInsideWords()) {
+        // A place inside a word before that space comes first.
+        const std::size_t limit = space == std::string_view::npos ? from.size() : space;
+        const std::size_t spaceBefore = start == 0 ? std::string_view::npos : LastOf(from.substr(0, start), ' ');
+        for (std::size_t s = spaceBefore == std::string_view::npos ? 0 : spaceBefore + 1; s <= limit;) {
+            const std::size_t e = std::min(from.find(' ', s), from.size());
+            Break first = kNoBreak;
+            const bool decided = e == s || ForEachBreakInWord(from, s, e, after, [&](std::size_t q, std::int64_t) {
+                                     if (q < start || !MayBreakBefore(from, q, after)) return true;
+                                     first = {q, q};
+                                     return false;
+                                 });
+            if (first != kNoBreak) return first;
+            if (!decided && space == std::string_view::npos) return kWaitBreak;
+            s = e + 1;
+        }
+    }
+    return space == std::string_view::npos ? kNoBreak : Break{space, space + 1};
 }
 
 void LineFiller::Reserve(std::int64_t widest, std::size_t textSize) {
@@ -123,43 +243,50 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
             window = from.substr(0, first.Bytes);
             windowCells = first.Cells;
         }
-        const std::size_t p = LastBreak(window, inPlace ? tail : held, inPlace ? std::string_view() : tail);
-        if (p == kWait) {
-            if (inPlace) Carry(tail, more.Cells, tailMayHoldLf);
+        const Break last =
+            LastBreak(window, windowCells, w, inPlace ? tail : held, inPlace ? std::string_view() : tail);
+        if (last == kWaitBreak) {
+            // What decides waits for the next piece: the rest of this one
+            // (at most spaces, when not in place) is carried.
+            Carry(tail, inPlace && more.Bytes == tail.size() ? more.Cells : Cells(tail), tailMayHoldLf);
             return;
         }
         std::size_t put, drop;
         std::int64_t putCells, dropCells;
-        if (p != std::string_view::npos) {
-            dropCells = windowCells - Cells(window.substr(p + 1));
-            drop = p + 1;
-            put = rule_ == BreakRule::Mail ? drop : p;
-            putCells = rule_ == BreakRule::Mail ? dropCells : dropCells - 1;
+        if (last != kNoBreak) {
+            dropCells = windowCells - Cells(window.substr(last.Drop));
+            drop = last.Drop;
+            put = rule_ == BreakRule::Mail ? drop : last.Put;
+            // The space dropped at a break is one column.
+            putCells = rule_ == BreakRule::Mail ? dropCells : dropCells - static_cast<std::int64_t>(drop - put);
         } else if (rule_ == BreakRule::Mail) {
             put = drop = window.size();
             putCells = dropCells = windowCells;
         } else {
-            // A word wider than the line goes whole, up to the space after
-            // it; until that space comes, the word waits in carried_.
-            const std::size_t inHeld = inPlace ? std::string_view::npos : NextBreak(held, window.size(), tail);
-            if (inHeld != std::string_view::npos) {
-                put = inHeld;
+            // A word wider than the line goes whole, up to the place after
+            // it; until that place comes, the word waits in carried_.
+            const Break inHeld = inPlace ? kNoBreak : NextBreak(held, window.size(), tail);
+            if (inHeld != kNoBreak && inHeld != kWaitBreak) {
+                put = inHeld.Put;
                 putCells = Cells(held.substr(0, put));
-                drop = put + 1;
-                dropCells = putCells + 1;
+                drop = inHeld.Drop;
+                dropCells = putCells + static_cast<std::int64_t>(drop - put);
             } else {
-                const std::size_t inTail = NextBreak(tail, inPlace ? window.size() : 0, {});
-                if (inTail == std::string_view::npos || !inPlace) {
-                    const std::string_view rest = tail.substr(0, inTail);
+                const Break inTail =
+                    NextBreak(tail, inPlace ? window.size() : 0, {}, inPlace ? std::string_view() : held);
+                const bool none = inTail == kNoBreak || inTail == kWaitBreak;
+                if (none || !inPlace) {
+                    const std::string_view rest = none ? tail : tail.substr(0, inTail.Put);
                     Carry(rest, Cells(rest), tailMayHoldLf);
-                    if (inTail == std::string_view::npos) return;
-                    tail.remove_prefix(inTail + 1);
-                    PutLine(std::string_view(carried_).substr(carriedStart_), carriedCells_, carriedMayHoldLf_, true, flowed_);
+                    if (none) return;
+                    tail.remove_prefix(inTail.Drop);
+                    PutLine(std::string_view(carried_).substr(carriedStart_), carriedCells_, carriedMayHoldLf_, true,
+                            flowed_);
                     DropCarried(carried_.size() - carriedStart_, carriedCells_);
                 } else {
-                    const std::string_view word = tail.substr(0, inTail);
+                    const std::string_view word = tail.substr(0, inTail.Put);
                     PutLine(word, Cells(word), tailMayHoldLf, true, flowed_);
-                    tail.remove_prefix(inTail + 1);
+                    tail.remove_prefix(inTail.Drop);
                 }
                 lineOut_ = true;
                 continue;
@@ -177,6 +304,13 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
 }
 
 void LineFiller::Finish(bool lineEnd) {
+    // A word may still hold a place to break, which its last character
+    // decides once it is known to be the last.
+    if (BreaksInsideWords() && carriedCells_ > TextWidth(CurrentShape())) {
+        ending_ = true;
+        Feed({});
+        ending_ = false;
+    }
     PutLine(std::string_view(carried_).substr(carriedStart_), carriedCells_, carriedMayHoldLf_, lineEnd, false);
     carried_.clear();
     carriedStart_ = 0;

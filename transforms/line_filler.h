@@ -7,18 +7,18 @@
 // width under BreakRule::Text is held whole until its end is known).
 //
 // Widths count one byte a column, or as the filler's CellMeasure counts:
-// the text rules give UTF-8 characters in display cells (Utf8CellMeasure,
-// transforms/utf8.h), where a line never breaks inside a character or
-// before the combining marks that follow it. The measure is given rather
-// than chosen here, so that the mail program's rules, which count bytes,
-// carry no Unicode data with them. What measures a text is kept together in
-// line_filler.cpp (Fit, Cells); the rest of the core only compares their
-// counts.
+// the text rules give UTF-8 characters as a reader sees them (grapheme
+// clusters) in display cells, never split (transforms/word_breaks.h). The
+// measure is given rather than chosen here, so that the mail program's
+// rules, which count bytes, carry no Unicode data with them. What measures a
+// text is kept together in line_filler.cpp (Fit, Cells); the rest of the
+// core only compares their counts.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "transforms/line_shape.h"
 #include "transforms/text_sink.h"
@@ -37,9 +37,17 @@ enum class BreakRule {
     Mail,
     // A hard-wrapped file's: at the last space that leaves at most w bytes
     // before it; the space is neither written nor counted. A word longer
-    // than w stands whole on a line of its own.
+    // than w stands whole on a line of its own. Where the measure knows
+    // places inside words (CellMeasure::ForEachPlaceInWord: next to a
+    // character of a script written without spaces) a line may also end
+    // there, and nothing is dropped there;
+    // a space next to such a character is no place to break, so that a
+    // line end there always reads back as no space (a paragraph's lines
+    // join so). Not in format=flowed, whose soft breaks (DelSp=No) would
+    // add a space.
     //   "ab cd" at w 5 -> "ab cd"          "ab cd" at w 4 -> "ab", "cd"
     //   "abcdef gh" at w 4 -> "abcdef", "gh"
+    //   "漢字かな。" at w 6 -> "漢字か", "な。"   "「漢字」" at w 4 -> "「漢", "字」"
     Text,
 };
 
@@ -85,6 +93,20 @@ public:
     void Finish(bool lineEnd = true);
 
 private:
+    // Where a line ends: it takes the first Put bytes of the working text,
+    // and the next line starts after Drop (the space between them dropped;
+    // inside a word Put == Drop).
+    struct Break {
+        std::size_t Put;
+        std::size_t Drop;
+        bool operator==(const Break& b) const { return Put == b.Put && Drop == b.Drop; }
+        bool operator!=(const Break& b) const { return !(*this == b); }
+    };
+    static constexpr std::size_t kWait = std::string_view::npos - 1;
+    static constexpr Break kNoBreak{std::string_view::npos, std::string_view::npos};
+    // Whether to say yet: the place depends on text not fed.
+    static constexpr Break kWaitBreak{kWait, kWait};
+
     const LineShape& CurrentShape() const { return lineOut_ ? later_ : first_; }
     // piece is cells wide.
     void PutLine(std::string_view piece, std::int64_t cells, bool mayHoldLf, bool lineEnd, bool soft);
@@ -99,14 +121,33 @@ private:
     std::int64_t Cells(std::string_view text) const;
     Utf8Span Fit(std::string_view text, std::int64_t width) const;
     std::size_t FirstCharSize(std::string_view text) const;
-    // Where a line may break: the last space in window (a start of from) or
-    // the first in from at or after start, skipping those before a word
-    // noLineStart_ refuses; after is what follows from in the working text.
-    // LastBreak gives kWait when the space ends what was fed.
-    std::size_t LastBreak(std::string_view window, std::string_view from, std::string_view after) const;
-    std::size_t NextBreak(std::string_view from, std::size_t start, std::string_view after) const;
+    // Where a line may break: the last place in window (a start of from,
+    // windowCells wide) that leaves at most w columns before it, or the
+    // first in from at or after start, skipping those before a word
+    // noLineStart_ refuses; after is what follows from in the working text,
+    // and before what precedes it. Either gives kWaitBreak when what decides
+    // it was not fed yet.
+    Break LastBreak(std::string_view window, std::int64_t windowCells, std::int64_t w, std::string_view from,
+                    std::string_view after) const;
+    Break NextBreak(std::string_view from, std::size_t start, std::string_view after,
+                    std::string_view before = {}) const;
     bool MayBreakBefore(std::string_view from, std::size_t at, std::string_view after) const;
-    static constexpr std::size_t kWait = std::string_view::npos - 1;
+    // Whether the space at from[p] is a place to break, and when it is the
+    // last thing fed, whether to wait for what follows it.
+    bool SpaceBreaks(std::string_view from, std::size_t p, std::string_view after, std::string_view before = {}) const;
+    bool SpaceWaits(std::string_view from, std::size_t p, std::string_view after) const;
+    // Breaks inside words: under BreakRule::Text, when the measure knows
+    // where, not flowed.
+    bool BreaksInsideWords() const {
+        return rule_ == BreakRule::Text && cells_ != nullptr && cells_->ForEachPlaceInWord != nullptr && !flowed_;
+    }
+    // The places inside the word from[start, end) (no space in it) where a
+    // line may break, in order: each q (start < q <= end) goes to found
+    // with the cells of from[start, q), until found returns false. Gives
+    // false when whether end is such a place depends on text not fed.
+    template <typename Found>
+    bool ForEachBreakInWord(std::string_view from, std::size_t start, std::size_t end, std::string_view after,
+                            Found found) const;
 
     Alignment align_;
     BreakRule rule_;
@@ -123,6 +164,9 @@ private:
     bool carriedMayHoldLf_ = false;
     bool lineOut_ = false;
     bool flowed_ = false;
+    bool ending_ = false;            // Finish: nothing more comes after the working text
+    mutable std::string lookahead_;  // a word's end and the character after it, when they lie in two places
+    mutable std::vector<std::size_t> places_;  // LastBreak's places inside a word, in order
     bool (*noLineStart_)(std::string_view) = nullptr;  // a line of this paragraph is out: the later shape applies
 };
 

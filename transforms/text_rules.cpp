@@ -6,6 +6,8 @@
 #include "transforms/line_filler.h"
 #include "transforms/operations.h"
 #include "transforms/text.h"
+#include "transforms/unicode_break.h"
+#include "transforms/word_breaks.h"
 #include "transforms/whole_text.h"
 
 namespace tidewick {
@@ -151,7 +153,7 @@ TextEncoding MeasureFor(std::string_view text, TextEncoding encoding) {
 
 // How many columns text takes, which holds no tab.
 std::int64_t Columns(std::string_view text, TextEncoding encoding) {
-    return encoding == TextEncoding::Bytes ? static_cast<std::int64_t>(text.size()) : Utf8Cells(text);
+    return encoding == TextEncoding::Bytes ? static_cast<std::int64_t>(text.size()) : ClusterTextCells(text);
 }
 
 // A closing's lines are at most this wide.
@@ -251,6 +253,7 @@ private:
             filler_.Feed(markerText);
             if (!words.empty()) filler_.Feed(" ");
             FeedWords(words);
+            markerAlone_ = words.empty();
             fedLineEnd_ = lineEnd;
             return;
         }
@@ -261,7 +264,7 @@ private:
             if (r.Indent == 0) carry_.ProseIndent.erase(r.Depth);
         }
         if (item_) {
-            filler_.Feed(" ");
+            Join(r.Text);
             FeedWords(r.Text);
             fedLineEnd_ = lineEnd;
             return;
@@ -333,6 +336,8 @@ private:
     void Start() {
         filler_.Start(first_, later_, prefix_);
         filling_ = true;
+        lastFedWithoutSpaces_ = false;
+        markerAlone_ = false;
     }
 
     // Whether held_ may still be a closing: a short line ending in a comma,
@@ -352,7 +357,7 @@ private:
     // The first held line joins the paragraph's words.
     void ReleaseHeld() {
         if (filling_) {
-            filler_.Feed(" ");
+            Join(held_[0].Text);
         } else {
             Start();
         }
@@ -379,9 +384,25 @@ private:
         openDepth_ = -1;
     }
 
+    // The next line's words join the paragraph one space after the words
+    // before, or right after them next to a character of a script written
+    // without spaces, where a line end is only a place to break (as the
+    // filler breaks there without a space, a second run reads its own
+    // result back).
+    void Join(std::string_view next) {
+        // A marker alone on its line is one space from its item's words.
+        const bool close = !markerAlone_ && layout_.Measure == TextEncoding::Utf8 && !layout_.Flowed &&
+                           (lastFedWithoutSpaces_ || StartsWithoutSpaces(next));
+        if (!close) filler_.Feed(" ");
+        markerAlone_ = false;
+    }
+
     // Words one space apart already go in as they stand; only other white
     // space is made one space.
     void FeedWords(std::string_view rest) {
+        if (layout_.Measure == TextEncoding::Utf8 && !rest.empty()) {
+            lastFedWithoutSpaces_ = EndsWithoutSpaces(rest);
+        }
         while (!rest.empty()) {
             const std::size_t end = SingleSpacedRun(rest);
             filler_.Feed(rest.substr(0, end));
@@ -396,12 +417,14 @@ private:
     Filler& filler_;
     ReflowCarry& carry_;
     TextSink& out_;
-    std::int64_t openDepth_ = -1;  // the depth of the open paragraph; -1 none
-    bool item_ = false;            // the open paragraph is a list item
-    bool filling_ = false;         // the filler has started on it
-    bool fedLineEnd_ = true;       // whether the last line fed to the filler ended with LF
-    std::int64_t itemIndent_ = 0;  // the open item's indentation, as written
-    std::int64_t itemColumn_ = 0;  // the column of its first word, as written
+    std::int64_t openDepth_ = -1;        // the depth of the open paragraph; -1 none
+    bool item_ = false;                  // the open paragraph is a list item
+    bool filling_ = false;               // the filler has started on it
+    bool fedLineEnd_ = true;             // whether the last line fed to the filler ended with LF
+    bool lastFedWithoutSpaces_ = false;  // the words fed last end in a character written without spaces
+    bool markerAlone_ = false;           // the open item's marker is all that was fed of it
+    std::int64_t itemIndent_ = 0;        // the open item's indentation, as written
+    std::int64_t itemColumn_ = 0;        // the column of its first word, as written
     std::string_view prefix_;
     std::string spacedPrefix_;
     std::int64_t right_ = 1;  // the right margin after the prefix
@@ -439,7 +462,7 @@ void TextReflowPart(Operation operation, std::string_view part, const OperationV
     const Alignment align = operation == Operation::AlignRight    ? Alignment::Right
                             : operation == Operation::AlignCenter ? Alignment::Center
                                                                   : Alignment::Left;
-    LineFiller filler(align, BreakRule::Text, measure == TextEncoding::Utf8 ? &Utf8CellMeasure() : nullptr, out);
+    LineFiller filler(align, BreakRule::Text, measure == TextEncoding::Utf8 ? &TextCellMeasure() : nullptr, out);
     filler.NeverStartALineWith(ReadsAsListMarker);
     const bool flowed = ReadsFlowed(operation, values);
     if (flowed) filler.WriteFlowed();

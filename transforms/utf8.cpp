@@ -4,9 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "transforms/utf8_blocks.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <tmmintrin.h>
 #endif
@@ -16,54 +15,11 @@ namespace {
 
 #include "transforms/cell_widths.inc"
 
+using namespace utf8_blocks;
+
 inline int Width(char32_t cp) {
     if (cp > 0x10FFFF) return 1;
     return kCellWidthBlocks[kCellWidthBlockOf[cp >> 8]][cp & 0xFF];
-}
-
-#if defined(__SSE2__)
-// Bits set in x (sixteen at most), counted by halves, quarters and so on: a
-// popcount instruction is not in every x86-64, and the library's stands out
-// in a profile.
-int Ones16(unsigned x) {
-    x = (x & 0x5555) + ((x >> 1) & 0x5555);
-    x = (x & 0x3333) + ((x >> 2) & 0x3333);
-    x = (x & 0x0F0F) + ((x >> 4) & 0x0F0F);
-    return static_cast<int>((x & 0x00FF) + (x >> 8));
-}
-
-// The longest start of the sixteen bytes at p made of ASCII, continuation
-// bytes and leads of characters below U+0300, all of which are one cell wide
-// (cell_widths.inc holds no other width below U+0300), that ends with no
-// such lead; and its cells: a character is each byte but the continuations
-// that follow a lead, a stray continuation being a byte of its own. The
-// byte after the start is a lead of another kind or an invalid byte, never
-// a continuation, so the start is whole characters.
-Utf8Span LatinBlock(const unsigned char* p) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(0xCB))), x);  // <= 0xCB
-    const __m128i overlong = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC0))),
-                                          _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC1))));
-    const __m128i lead = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(0xC2))), x);  // >= 0xC2
-    const __m128i cont = _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xC0))),
-                                        _mm_set1_epi8(static_cast<char>(0x80)));
-    const auto ok = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(overlong, below)));
-    const auto leads = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lead, below)));
-    // The first byte that is not ok; a block that ends in a lead stops
-    // before it.
-    unsigned bytes = static_cast<unsigned>(__builtin_ctz(~ok | 0x10000u));
-    if (bytes == 16 && (leads & 0x8000) != 0) bytes = 15;
-    const unsigned inside = (1u << bytes) - 1;
-    const unsigned follows = static_cast<unsigned>(_mm_movemask_epi8(cont)) & (leads << 1) & inside;
-    return {bytes, static_cast<std::int64_t>(bytes) - Ones16(follows)};
-}
-#endif
-
-// A word of eight bytes with no high bit: the ASCII fast path.
-bool AsciiWord(const char* p) {
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    return (x & 0x8080808080808080u) == 0;
 }
 
 // How many of the eight bytes at p, from the first, are ASCII: mixed text
@@ -279,8 +235,8 @@ std::int64_t Utf8Cells(std::string_view text) {
 }
 
 const CellMeasure& Utf8CellMeasure() {
-    static constexpr CellMeasure kUtf8Cells{Utf8Cells, Utf8Fit,
-                                            [](std::string_view text) { return DecodeUtf8(text).Size; }};
+    constexpr auto size = [](std::string_view text) { return DecodeUtf8(text).Size; };
+    static constexpr CellMeasure kUtf8Cells{Utf8Cells, Utf8Fit, size, nullptr, nullptr, nullptr, size};
     return kUtf8Cells;
 }
 
@@ -297,7 +253,7 @@ Utf8Span Utf8Fit(std::string_view text, std::int64_t width) {
 #if defined(__SSE2__)
         // Latin text sixteen bytes at a time while they fit whole.
         if (lead < 0xCC && i >= nextBlock && i + 16 <= n && cells + 16 <= width) {
-            const Utf8Span block = LatinBlock(p + i);
+            const Utf8Span block = LatinBlock<false>(p + i);
             i += block.Bytes;
             cells += block.Cells;
             // A block that stops at once is tried again a few bytes on.

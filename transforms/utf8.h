@@ -64,14 +64,27 @@ struct Utf8Span {
 Utf8Span Utf8Fit(std::string_view text, std::int64_t width);
 
 // A way of counting columns other than one byte a column, as the line
-// filler takes it (line_filler.h).
+// filler takes it (line_filler.h), and where else than at spaces its lines
+// may break.
 struct CellMeasure {
     std::int64_t (*Cells)(std::string_view text);               // how wide text stands
     Utf8Span (*Fit)(std::string_view text, std::int64_t width);  // as Utf8Fit
     std::size_t (*FirstCharSize)(std::string_view text);       // the bytes of the first character; text not empty
+    // Places inside words; null: lines break at spaces only. Calls
+    // found(context, q, cells) for each place q (0 < q <= limit) inside
+    // text, a word and the code point after it when that is known, with the
+    // cells of text[0, q), in order, until found returns false.
+    void (*ForEachPlaceInWord)(std::string_view text, std::size_t limit, const void* context,
+                               bool (*found)(const void* context, std::size_t q, std::int64_t cells));
+    // Whether a space before text, or after it, is no place to break, for
+    // the character text starts or ends with; false for the empty text.
+    bool (*StartsWithoutSpaces)(std::string_view text);
+    bool (*EndsWithoutSpaces)(std::string_view text);
+    std::size_t (*FirstCodePointSize)(std::string_view text);  // text not empty
 };
 
-// UTF-8 characters in display cells: Utf8Cells, Utf8Fit and DecodeUtf8's Size.
+// UTF-8 characters in display cells: Utf8Cells, Utf8Fit and DecodeUtf8's
+// Size; lines break at spaces only.
 const CellMeasure& Utf8CellMeasure();
 
 }  // namespace tidewick

@@ -552,6 +552,30 @@ case_text_rules_reflow_a_reply() {
   out_is '    x   y\n'
 }
 
+# Chinese and Japanese wrap where Unicode allows in a UTF-8 locale, a
+# hard-wrapped paragraph joins without spaces, and a second run changes
+# nothing; counting bytes, such a line has no place to break.
+case_chinese_and_japanese_wrap() {
+  printf '%s\n' '吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。' >"$dir/ja.txt"
+  LC_ALL=C.UTF-8 tw run left-align "$dir/ja.txt" -w 20
+  status_is 0
+  err_empty
+  out_is '吾輩は猫である。名前\nはまだ無い。どこで生\nれたかとんと見当がつ\nかぬ。\n'
+  printf '%s\n' '吾輩は猫である。名前' 'はまだ無い。どこで生' 'れたかとんと見当がつ' 'かぬ。' >"$dir/wrapped.txt"
+  LC_ALL=C.UTF-8 tw run left-align "$dir/wrapped.txt" "$dir/wrapped.txt" -w 20
+  status_is 0
+  file_is "$dir/wrapped.txt" '吾輩は猫である。名前\nはまだ無い。どこで生\nれたかとんと見当がつ\nかぬ。\n'
+  LC_ALL=C.UTF-8 tw run left-align "$dir/wrapped.txt" -w 78
+  out_is '吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。\n'
+  printf '%s\r\n' '> 我读了《红楼梦》这本书，觉得非常有意思。' >"$dir/zh.txt"
+  stdin=$dir/zh.txt LC_ALL=C.UTF-8 tw run left-align -w 16
+  status_is 0
+  out_is '> 我读了《红楼\r\n> 梦》这本书，觉\r\n> 得非常有意思。\r\n'
+  LC_ALL=C tw run left-align "$dir/ja.txt" -w 20
+  status_is 0
+  out_is '吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。\n'
+}
+
 # How the text rules count columns: the locale's character set, or
 # --encoding; bytes under --mail-rules or with another locale.
 case_utf8_mode_follows_the_locale_and_the_option() {
@@ -1399,6 +1423,7 @@ if ! $wine; then
     root_save_keeps_owner_and_mode
     console_forms_ask_on_the_terminal
     text_rules_reflow_a_reply
+    chinese_and_japanese_wrap
     crlf_runs_add_no_line
     utf8_mode_follows_the_locale_and_the_option
     utf8_mode_bullets_code_pages_and_invalid_bytes

@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "tests/reference/reference.h"
+#include "transforms/word_breaks.h"
 #include "transforms/text_rules.h"
+#include "transforms/unicode_break.h"
 #include "transforms/whole_text.h"
 
 namespace tidewick::reference {
@@ -125,10 +127,80 @@ Place PlaceOf(std::int64_t indent, std::int64_t right, std::int64_t prefix) {
 struct Paragraph {
     std::string Prefix;
     std::vector<std::string> Words;
+    std::vector<bool> StartsLine;  // by word: it is the first of a line after the paragraph's first
     bool Item = false;
     std::int64_t ItemIndent = 0;  // an item's indentation as written
     bool Ended = true;
 };
+
+// What a line may hold or start with: a unit, and the space before it
+// that goes where the line goes on ("" inside a word).
+struct Unit {
+    std::string Space;
+    std::string Text;
+};
+
+// Whether a line may start at text: not with a word that reads as a list
+// marker, the word ending at a space, or in UTF-8 before a character
+// written without spaces (a line may end there).
+bool MayStartLine(std::string_view text, TextEncoding encoding) {
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != ' ' &&
+           !(encoding == TextEncoding::Utf8 && StartsWithoutSpaces(text.substr(end))))
+        ++end;
+    return !IsMarker(std::string(text.substr(0, end)));
+}
+
+// A paragraph's words cut where its lines may break. In bytes at the
+// spaces between words, never before a marker. In UTF-8 the lines join
+// without a space next to a character written without spaces (after a
+// marker alone, with one), and the text breaks at its spaces that no such
+// character stands next to, and inside its words where Unicode's line
+// breaking allows it next to one; never before a marker.
+std::vector<Unit> Units(const Paragraph& p, TextEncoding encoding) {
+    std::vector<Unit> units;
+    if (encoding == TextEncoding::Bytes) {
+        for (const std::string& word : p.Words) {
+            if (!units.empty() && IsMarker(word)) {
+                units.back().Text += " " + word;
+            } else {
+                units.push_back({units.empty() ? "" : " ", word});
+            }
+        }
+        return units;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < p.Words.size(); ++i) {
+        const std::string& word = p.Words[i];
+        const bool joins = i > 0 && p.StartsLine[i] && !(p.Item && i == 1) &&
+                           (WrittenWithoutSpaces(LastClusterStart(text)) || StartsWithoutSpaces(word));
+        if (i > 0 && !joins) text += ' ';
+        text += word;
+    }
+    // Where the units start: after a space that breaks, or inside a word.
+    std::vector<std::pair<std::size_t, bool>> starts{{0, false}};
+    const std::string_view t = text;
+    for (std::size_t start = 0; start < t.size();) {
+        const std::size_t end = std::min(t.find(' ', start), t.size());
+        const std::string_view word = t.substr(start, end - start);
+        LineBreakScanner scanner(word);
+        for (std::size_t q = scanner.Next(); q < word.size(); q = scanner.Next()) {
+            const bool beside =
+                WrittenWithoutSpaces(LastClusterStart(word.substr(0, q))) || StartsWithoutSpaces(word.substr(q));
+            if (beside && MayStartLine(t.substr(start + q), encoding)) starts.push_back({start + q, false});
+        }
+        if (end < t.size() && !WrittenWithoutSpaces(LastClusterStart(word)) && !StartsWithoutSpaces(t.substr(end + 1)) &&
+            MayStartLine(t.substr(end + 1), encoding))
+            starts.push_back({end + 1, true});
+        start = end + 1;
+    }
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t from = starts[i].first;
+        const std::size_t to = i + 1 < starts.size() ? starts[i + 1].first - (starts[i + 1].second ? 1 : 0) : t.size();
+        units.push_back({starts[i].second ? " " : "", text.substr(from, to - from)});
+    }
+    return units;
+}
 
 // A paragraph's words, each line as full as the next word allows; a word
 // wider than its line stands alone on it. A marker word never starts a
@@ -149,28 +221,21 @@ std::string FillWords(Fill fill, const Paragraph& p, const Margins& m, TextEncod
         first = PlaceOf(column, m.Right, width);
         later = PlaceOf(column + Columns(p.Words[0], encoding) + 1, m.Right, width);
     }
+    const std::vector<Unit> units = Units(p, encoding);
     if (fill == Fill::OneLine) {
         std::string line;
-        for (const std::string& word : p.Words) line += (line.empty() ? "" : " ") + word;
+        for (const Unit& unit : units) line += unit.Space + unit.Text;
         return prefix + RepeatChar(' ', first.Indent) + line + (p.Ended ? "\n" : "");
     }
-    std::vector<std::string> units;
-    for (const std::string& word : p.Words) {
-        if (!units.empty() && IsMarker(word)) {
-            units.back() += " " + word;
-        } else {
-            units.push_back(word);
-        }
-    }
     std::vector<std::string> lines{""};
-    for (const std::string& unit : units) {
+    for (const Unit& unit : units) {
         const Place& place = lines.size() == 1 ? first : later;
         if (lines.back().empty()) {
-            lines.back() = unit;
-        } else if (Columns(lines.back() + " " + unit, encoding) <= place.Width) {
-            lines.back() += " " + unit;
+            lines.back() = unit.Text;
+        } else if (Columns(lines.back() + unit.Space + unit.Text, encoding) <= place.Width) {
+            lines.back() += unit.Space + unit.Text;
         } else {
-            lines.push_back(unit);
+            lines.push_back(unit.Text);
         }
     }
     std::string result;
@@ -279,6 +344,7 @@ std::string Reflow(Fill fill, std::string_view text, const Margins& m, TextEncod
         }
         for (std::size_t i = 0; i < closing; ++i) {
             const std::vector<std::string> words = ReadQuote(own[i]->Text).Words;
+            for (std::size_t w = 0; w < words.size(); ++w) p.StartsLine.push_back(i > 0 && w == 0);
             p.Words.insert(p.Words.end(), words.begin(), words.end());
             p.Ended = own[i]->Ended;
         }
@@ -321,7 +387,7 @@ std::vector<TextLine> SplitTextLines(std::string_view text) {
 }
 
 std::int64_t Columns(std::string_view text, TextEncoding encoding) {
-    return encoding == TextEncoding::Utf8 ? Utf8Cells(text) : static_cast<std::int64_t>(text.size());
+    return encoding == TextEncoding::Utf8 ? ClusterTextCells(text) : static_cast<std::int64_t>(text.size());
 }
 
 std::int64_t ColumnAfter(std::string_view text, std::int32_t n, TextEncoding encoding) {

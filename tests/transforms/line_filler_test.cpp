@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "tests/support/test_files.h"
+#include "transforms/unicode_break.h"
+#include "transforms/word_breaks.h"
 
 namespace tidewick {
 namespace {
@@ -34,7 +36,12 @@ struct Layout {
 
 std::string Fill(const Layout& l, const std::vector<Fed>& pieces) {
     StringSink out(7, true);  // small, so that lines straddle its flushes; an LF held is written as CR LF
-    LineFiller filler(l.align, l.rule, l.encoding == TextEncoding::Utf8 ? &Utf8CellMeasure() : nullptr, out);
+    // In UTF-8 the mail rule counts code points' cells, the text rule the
+    // text rules' clusters and places inside words.
+    const CellMeasure* cells = l.encoding == TextEncoding::Bytes ? nullptr
+                               : l.rule == BreakRule::Mail      ? &Utf8CellMeasure()
+                                                                : &TextCellMeasure();
+    LineFiller filler(l.align, l.rule, cells, out);
     filler.Reserve(std::max(l.first.Width, l.later.Width), 64);
     filler.Start(l.first, l.later, l.prefix);
     for (const Fed& f : pieces) filler.Feed(f.piece, f.mayHoldLf);
@@ -48,7 +55,8 @@ std::string Fill(const Layout& l, const std::vector<Fed>& pieces) {
 std::string RandomParagraph(std::mt19937& random, bool utf8) {
     static const char* const kBytes[] = {"a", "bb", "cccc", "dddddddddddd", " ", " ", "  ", "     ", "\n", "\r", "\x95"};
     static const char* const kUtf8[] = {"a", "bb", "cccc", " ", " ", "  ", "\n", "\xC3\xA9", "\xE6\xBC\xA2",
-                                        "e\xCC\x81", "\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97"};
+                                        "e\xCC\x81", "\xE5\xAD\x97\xE5\xAD\x97\xE5\xAD\x97", "。", "「", "」", "ー", "7.5",
+                                        "👨\u200D👩", "👍🏽"};
     std::string text;
     const std::size_t count = random() % 60;
     for (std::size_t i = 0; i < count; ++i) {
@@ -59,11 +67,12 @@ std::string RandomParagraph(std::mt19937& random, bool utf8) {
 }
 
 // Where text may be cut into pieces: anywhere for bytes; for UTF-8 between
-// characters and never before a combining mark, as a caller's pieces are.
+// grapheme clusters, as a caller's pieces are.
 bool MayCut(std::string_view text, std::size_t at, TextEncoding encoding) {
-    if (encoding == TextEncoding::Bytes || at == 0 || at == text.size()) return true;
-    const auto lead = static_cast<unsigned char>(text[at]);
-    return (lead & 0xC0) != 0x80 && text.substr(at, 2) != "\xCC\x81";
+    if (encoding == TextEncoding::Bytes) return true;
+    std::size_t boundary = 0;
+    while (boundary < at) boundary += ClusterSize(text.substr(boundary));
+    return boundary == at;
 }
 
 TEST(LineFiller, PiecesPutWhatTheWholeTextPuts) {

@@ -17,6 +17,8 @@
 #include "transforms/line_filler.h"
 #include "transforms/text.h"
 #include "transforms/text_rules.h"
+#include "transforms/unicode_break.h"
+#include "transforms/word_breaks.h"
 #include "transforms/utf8.h"
 
 namespace tidewick {
@@ -206,20 +208,23 @@ TEST(Utf8, CellsAreTheSumOfTheCharacters) {
 
 // The mail program's rule cuts a word at the width, but never a character:
 // one two cells wide at width 1 takes a line of its own. The text rule
-// keeps the word whole.
+// breaks between ideographs, and keeps a Korean word whole.
 TEST(LineFillerInCells, AWideCharacterAtWidthOne) {
     const struct {
         BreakRule rule;
-        std::string_view result;
-    } kRules[] = {{BreakRule::Mail, "\xE6\xBC\xA2\n\xE5\xAD\x97\n"}, {BreakRule::Text, "\xE6\xBC\xA2\xE5\xAD\x97\n"}};
+        std::string_view text, result;
+    } kRules[] = {{BreakRule::Mail, "漢字", "漢\n字\n"},
+                  {BreakRule::Text, "漢字", "漢\n字\n"},
+                  {BreakRule::Text, "한국", "한국\n"}};
     for (const auto& r : kRules) {
         const std::string result = Stream([&](TextSink& out) {
-            LineFiller filler(Alignment::Left, r.rule, &Utf8CellMeasure(), out);
+            LineFiller filler(Alignment::Left, r.rule,
+                              r.rule == BreakRule::Mail ? &Utf8CellMeasure() : &TextCellMeasure(), out);
             filler.Start(Shape(0, 1), Shape(0, 1));
-            filler.Feed("\xE6\xBC\xA2\xE5\xAD\x97");
+            filler.Feed(r.text);
             filler.Finish();
         });
-        EXPECT_EQ(Visible(result), Visible(r.result)) << static_cast<int>(r.rule);
+        EXPECT_EQ(Visible(result), Visible(r.result)) << static_cast<int>(r.rule) << " " << r.text;
     }
 }
 
@@ -276,9 +281,8 @@ const Utf8Case kUtf8Cases[] = {
     {"a mark stays with its letter at a break", Op::Left, 0, 3, 0, "ab ce\xCC\x81\xCC\xA3 d\n", "ab\nce\xCC\x81\xCC\xA3\nd\n"},
     {"marks take no room at a break", Op::Left, 0, 4, 0, "ab ce\xCC\x81\xCC\xA3 d\n", "ab\nce\xCC\x81\xCC\xA3 d\n"},
     // Wide characters.
-    {"ideographs are two columns", Op::Left, 0, 5, 0, "\xE6\xBC\xA2\xE5\xAD\x97 ab\n", "\xE6\xBC\xA2\xE5\xAD\x97\nab\n"},
-    {"a wide word wider than the line stands whole", Op::Left, 0, 3, 0, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E a\n",
-     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\na\n"},
+    {"Hangul syllables are two columns", Op::Left, 0, 5, 0, "한국 ab\n", "한국\nab\n"},
+    {"a wide word wider than the line stands whole", Op::Left, 0, 3, 0, "한국어 a\n", "한국어\na\n"},
     {"right-aligned flush in cells", Op::Right, 0, 6, 0, "\xE6\xBC\xA2 ab\n", " \xE6\xBC\xA2 ab\n"},
     {"centred in cells", Op::Center, 0, 6, 0, "\xE6\xBC\xA2\n", "  \xE6\xBC\xA2\n"},
     {"right-aligned with a combining mark", Op::Right, 0, 4, 0, "e\xCC\x81\n", "   e\xCC\x81\n"},
@@ -313,6 +317,53 @@ TEST(TextRulesUtf8, SixtyAcutesAreOneLineOfSixtyOneColumns) {
     const std::string split = RunUtf8(Op::Left, kSixtyAcutes, 0, 40);
     EXPECT_EQ(Visible(split), Visible("x\n" + kSixtyAcutes.substr(2)));
     EXPECT_TRUE(IsValidUtf8(split));
+}
+
+// Lines break where Unicode's line breaking allows, next to a character of
+// a script written without spaces: between ideographs and kana, never
+// before closing punctuation or small kana, never after an opening
+// bracket, never inside a number or a Latin word; a line end between two
+// such characters joins without a space.
+const Utf8Case kLineBreakCases[] = {
+    {"Japanese, five ideographs or kana a line", Op::Left, 0, 10, 0, "吾輩は猫である。名前はまだ無い。\n",
+     "吾輩は猫で\nある。名前\nはまだ無\nい。\n"},
+    {"no line starts with a closing bracket or small kana", Op::Left, 0, 12, 0, "「こんにちは」と言った。\n",
+     "「こんにち\nは」と言っ\nた。\n"},
+    {"no line ends with an opening bracket", Op::Left, 0, 8, 0, "今日は「晴れ」です\n", "今日は\n「晴れ」\nです\n"},
+    {"a number stays whole", Op::Left, 0, 8, 0, "円周率は3.14159です\n", "円周率は\n3.14159\nです\n"},
+    {"a Latin word stays whole", Op::Left, 0, 10, 0, "今日はPythonを使う\n", "今日は\nPythonを使\nう\n"},
+    {"Chinese, four hanzi a line", Op::Left, 0, 8, 0, "我们今天去公园散步，天气很好。\n",
+     "我们今天\n去公园散\n步，天气\n很好。\n"},
+    {"Chinese title marks hold their words", Op::Left, 0, 8, 0, "我读了《红楼梦》这本书。\n",
+     "我读了\n《红楼\n梦》这本\n书。\n"},
+    {"a hard-wrapped Japanese paragraph joins without spaces", Op::Left, 0, 40, 0,
+     "吾輩は猫で\nある。名前\nはまだ無\nい。\n", "吾輩は猫である。名前はまだ無い。\n"},
+    {"and a Latin word after them too", Op::Left, 0, 40, 0, "日本語の\nPython\n", "日本語のPython\n"},
+    {"the ideographic space allows a break and is kept", Op::Left, 0, 8, 0, "あいう\u3000えお\n",
+     "あいう\u3000\nえお\n"},
+    {"a no-break space holds", Op::Left, 0, 4, 0, "ab\u00A0cd ef\n", "ab\u00A0cd\nef\n"},
+    {"Korean breaks at spaces and joins with one", Op::Left, 0, 12, 0, "안녕하세요\n반갑습니다 여러분\n",
+     "안녕하세요\n반갑습니다\n여러분\n"},
+    {"a Korean word wider than the line stands whole", Op::Left, 0, 6, 0, "안녕하세요 네\n", "안녕하세요\n네\n"},
+    {"right-aligned Japanese", Op::Right, 0, 10, 0, "吾輩は猫である。\n", "吾輩は猫で\n    ある。\n"},
+    {"a quoted Japanese paragraph keeps its prefix", Op::Left, 0, 8, 0, "> 吾輩は猫である。\n",
+     "> 吾輩は\n> 猫であ\n> る。\n"},
+    {"a marker alone keeps a space before its words", Op::Left, 0, 12, 0, "-\n吾輩は猫である。\n",
+     "- 吾輩は猫で\n  ある。\n"},
+    {"a Japanese list item hangs", Op::Left, 0, 12, 0, "- 吾輩は猫である。名前はまだ無い。\n",
+     "- 吾輩は猫で\n  ある。名前\n  はまだ無\n  い。\n"},
+    // Grapheme clusters: one unit, two cells when shown as one emoji.
+    {"a family of three emoji is two cells", Op::Left, 0, 5, 0, "👨\u200D👩\u200D👧 ok\n", "👨\u200D👩\u200D👧 ok\n"},
+    {"and wraps as two cells", Op::Left, 0, 4, 0, "👨\u200D👩\u200D👧 ok\n", "👨\u200D👩\u200D👧\nok\n"},
+    {"an emoji with its skin tone is two cells", Op::Left, 0, 5, 0, "👍🏽 ab\n", "👍🏽 ab\n"},
+    {"a heart with its emoji selector is two cells", Op::Right, 0, 4, 0, "❤\uFE0F\n", "  ❤\uFE0F\n"},
+    {"a Hangul syllable from jamo is two cells", Op::Right, 0, 4, 0, "\u1100\u1161\u11A8\n", "  \u1100\u1161\u11A8\n"},
+};
+
+TEST(TextRulesUtf8, LinesBreakWhereUnicodeAllows) {
+    for (const Utf8Case& c : kLineBreakCases) {
+        EXPECT_EQ(Visible(RunUtf8(c.op, c.input, c.lm, c.rm, c.n)), Visible(c.result)) << c.why;
+    }
 }
 
 TEST(TextRulesUtf8, BytesKeepTheMailProgramsBullet) {
@@ -376,10 +427,18 @@ TEST(Cp437Utf8, Cp437ToUtf8) {
 // Properties on random UTF-8 paragraphs
 
 // Characters of every width: ASCII, two-byte letters, combining marks
-// (never first in a word), ideographs, emoji, and, when invalid, stray bytes.
+// (never first in a word), ideographs and kana with the punctuation that
+// holds to them, emoji with their joiners, modifiers and flags, and, when
+// invalid, stray bytes.
 std::string RandomWord(std::mt19937& rng, bool invalid) {
-    static const std::string_view kFirst[] = {"a", "q", "\xC3\xA9", "\xC5\xBC", "\xE6\xBC\xA2", "\xE3\x81\x82",
-                                              "\xF0\x9F\x98\x80", "\xEF\xBC\xA1", "\xD0\xB6"};
+    static const std::string_view kFirst[] = {"a",        "q",        "7",        ".",
+                                              "\xC3\xA9", "\xC5\xBC", "\xD0\xB6", "\xEF\xBC\xA1",
+                                              "漢",       "字",       "あ",       "カ",
+                                              "。",       "、",       "「",       "」",
+                                              "ー",       "っ",       "！",       "（",
+                                              "）",       "，",       "《",       "》",
+                                              "\u3000",   "\u00A0",   "😀",        "👨\u200D👩\u200D👧",
+                                              "🇩🇪",       "👍🏽", "❤\uFE0F",  "\u1100\u1161\u11A8"};
     static const std::string_view kMarks[] = {"\xCC\x81", "\xCC\xA3", "\xE2\x80\x8D"};
     static const std::string_view kStray[] = {"\xFF", "\xC3", "\xA9", "\xE6\xBC"};
     std::string word;
@@ -392,24 +451,43 @@ std::string RandomWord(std::mt19937& rng, bool invalid) {
     return word;
 }
 
+// The first and the last grapheme cluster of text, which is not empty.
+std::string_view FirstCluster(std::string_view text) { return text.substr(0, ClusterSize(text)); }
+std::string_view LastCluster(std::string_view text) {
+    std::size_t at = 0;
+    while (at + ClusterSize(text.substr(at)) < text.size()) at += ClusterSize(text.substr(at));
+    return text.substr(at);
+}
+
 TEST(TextRulesUtf8, PropertiesOnRandomParagraphs) {
     std::mt19937 rng(1717);
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         const bool invalid = rng() % 4 == 0;
-        std::vector<std::vector<std::string>> paragraphs;
+        // Each paragraph's text as the rules read it: its words one space
+        // apart, its lines one space apart or, next to a character written
+        // without spaces, none.
+        std::vector<std::string> paragraphs;
         std::string text;
         const int count = 1 + static_cast<int>(rng() % 3);
         for (int p = 0; p < count; ++p) {
             if (p > 0) text += "\n";
             paragraphs.emplace_back();
+            std::string& words = paragraphs.back();
             const int lines = 1 + static_cast<int>(rng() % 4);
             for (int l = 0; l < lines; ++l) {
                 text.append(rng() % 3, ' ');
-                const int words = 1 + static_cast<int>(rng() % 6);
-                for (int w = 0; w < words; ++w) {
-                    if (w > 0) text += rng() % 4 == 0 ? "\t " : " ";
-                    paragraphs.back().push_back(RandomWord(rng, invalid));
-                    text += paragraphs.back().back();
+                const int count = 1 + static_cast<int>(rng() % 6);
+                for (int w = 0; w < count; ++w) {
+                    const std::string word = RandomWord(rng, invalid);
+                    if (w > 0) {
+                        text += rng() % 4 == 0 ? "\t " : " ";
+                        words += ' ';
+                    } else if (l > 0 && !StartsWithoutSpaces(word) &&
+                               !WrittenWithoutSpaces(DecodeUtf8(LastCluster(words)).Point)) {
+                        words += ' ';
+                    }
+                    text += word;
+                    words += word;
                 }
                 text += '\n';
             }
@@ -429,32 +507,82 @@ TEST(TextRulesUtf8, PropertiesOnRandomParagraphs) {
         ASSERT_EQ(got.size(), paragraphs.size()) << context;
         const std::int64_t width = rm - lm;
         for (std::size_t p = 0; p < got.size(); ++p) {
-            std::vector<std::string> words;
+            // The lines put together give the paragraph back, each break at
+            // a space or between two clusters.
+            std::string_view rest = paragraphs[p];
+            std::size_t at = 0;  // where rest starts in the paragraph
             for (std::size_t l = 0; l < got[p].size(); ++l) {
                 const std::string_view line = got[p][l];
-                const std::vector<std::string> own = Words(line);
-                ASSERT_FALSE(own.empty()) << context;
+                ASSERT_FALSE(line.empty()) << context;
                 ASSERT_FALSE(IsAsciiWhitespace(line.back())) << "trailing white space: " << context;
                 const std::string_view body = line.substr(line.find_first_not_of(' '));
-                const std::int64_t cells = Utf8Cells(body);
-                if (own.size() > 1 || cells <= width) {
-                    ASSERT_LE(Utf8Cells(line), rm) << context;
+                ASSERT_EQ(rest.substr(0, body.size()), body) << context;
+                rest.remove_prefix(body.size());
+                at += body.size();
+                const bool atSpace = !rest.empty() && rest.front() == ' ';
+                if (atSpace) {
+                    // Not next to a character written without spaces, where
+                    // a line end reads back as no space.
+                    rest.remove_prefix(1);
+                    ++at;
+                    ASSERT_FALSE(WrittenWithoutSpaces(LastClusterStart(body))) << Visible(body) << " | " << context;
+                    ASSERT_FALSE(StartsWithoutSpaces(rest)) << Visible(rest) << " | " << context;
+                } else if (!rest.empty()) {
+                    // Inside a word: at a cluster's end, next to a character
+                    // written without spaces, and no line starts with closing
+                    // punctuation or small kana or ends with an opening one.
+                    const std::string_view whole = paragraphs[p];
+                    std::size_t boundary = 0;
+                    while (boundary < at) boundary += ClusterSize(whole.substr(boundary));
+                    ASSERT_EQ(boundary, at) << "a cluster split: " << context;
+                    const char32_t last = DecodeUtf8(LastCluster(body)).Point;
+                    const char32_t next = DecodeUtf8(FirstCluster(rest)).Point;
+                    ASSERT_TRUE(WrittenWithoutSpaces(last) || WrittenWithoutSpaces(next)) << context;
+                    const LineBreakClass starts = LineBreakClassOf(next);
+                    for (const LineBreakClass c : {LineBreakClass::CL, LineBreakClass::CP, LineBreakClass::EX,
+                                                   LineBreakClass::IS, LineBreakClass::NS})
+                        ASSERT_NE(starts, c) << "a line starts with " << LineBreakClassName(c) << ": " << context;
+                    ASSERT_NE(LineBreakClassOf(last), LineBreakClass::OP) << context;
+                }
+                const std::int64_t cells = ClusterTextCells(body);
+                // Only one unit, which no place breaks, stands wider: its
+                // spaces, if any, are next to characters written without
+                // spaces or before a word that would read as a list marker.
+                if (cells > width) {
+                    for (std::size_t s = body.find(' '); s != std::string_view::npos; s = body.find(' ', s + 1)) {
+                        std::string_view word = body.substr(s + 1);
+                        std::size_t end = 0;
+                        while (end < word.size() && word[end] != ' ' && !StartsWithoutSpaces(word.substr(end))) ++end;
+                        ASSERT_TRUE(WrittenWithoutSpaces(LastClusterStart(body.substr(0, s))) ||
+                                    StartsWithoutSpaces(word) || ReadsAsListMarker(word.substr(0, end)))
+                            << context;
+                    }
+                } else {
+                    ASSERT_LE(ClusterTextCells(line), rm) << context;
                 }
                 if (op == Op::Left) {
                     ASSERT_EQ(static_cast<std::int64_t>(line.size() - body.size()), lm) << context;
                 }
                 if (op == Op::Right && cells <= width) {
-                    ASSERT_EQ(Utf8Cells(line), rm) << context;
+                    ASSERT_EQ(ClusterTextCells(line), rm) << context;
                 }
-                // Greedy in cells: the next word would not have fitted.
-                if (l + 1 < got[p].size()) {
-                    const std::string_view next = got[p][l + 1].substr(got[p][l + 1].find_first_not_of(' '));
-                    const std::string_view nextWord = next.substr(0, std::min(next.find(' '), next.size()));
-                    ASSERT_GT(cells + 1 + Utf8Cells(nextWord), width) << context;
+                // Greedy: the next word would not have fitted (when nothing
+                // inside it could break, nor holds it to the word after it).
+                if (atSpace && l + 1 < got[p].size()) {
+                    const std::size_t space = std::min(rest.find(' '), rest.size());
+                    const std::string_view nextWord = rest.substr(0, space);
+                    const bool whole = std::none_of(nextWord.begin(), nextWord.end(),
+                                                    [](char c) { return static_cast<unsigned char>(c) >= 0xE2; }) &&
+                                       (space == rest.size() || !StartsWithoutSpaces(rest.substr(space + 1)));
+                    if (whole) {
+                        ASSERT_GT(cells + 1 + ClusterTextCells(nextWord), width) << context;
+                    }
                 }
-                words.insert(words.end(), own.begin(), own.end());
             }
-            ASSERT_EQ(words, paragraphs[p]) << context;
+            ASSERT_TRUE(rest.empty()) << "lost: " << Visible(rest) << " " << context;
+        }
+        if (op == Op::Left) {
+            ASSERT_EQ(Visible(RunUtf8(op, result, lm, rm)), Visible(result)) << "second run: " << context;
         }
     }
 }

@@ -1,0 +1,116 @@
+#include "transforms/word_breaks.h"
+
+#include <algorithm>
+
+#include "transforms/text.h"
+#include "transforms/unicode_break.h"
+
+namespace tidewick {
+
+bool WrittenWithoutSpaces(char32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x303F)        // radicals, ideographic description, CJK symbols and punctuation
+           || (cp >= 0x3040 && cp <= 0x312F)     // hiragana, katakana, Bopomofo
+           || (cp >= 0x3190 && cp <= 0x31FF)     // kanbun, Bopomofo extended, strokes, katakana extensions
+           || (cp >= 0x3300 && cp <= 0x4DBF)     // CJK compatibility, extension A
+           || (cp >= 0x4E00 && cp <= 0x9FFF)     // unified ideographs
+           || (cp >= 0xF900 && cp <= 0xFAFF)     // compatibility ideographs
+           || (cp >= 0xFE30 && cp <= 0xFE4F)     // compatibility forms
+           || (cp >= 0xFF00 && cp <= 0xFF9F)     // fullwidth forms, halfwidth katakana (not halfwidth Hangul)
+           || (cp >= 0xFFE0 && cp <= 0xFFEF)     // fullwidth signs
+           || (cp >= 0x1B000 && cp <= 0x1B16F)   // kana supplement and extensions
+           || (cp >= 0x20000 && cp <= 0x3FFFF);  // the ideographic planes
+}
+
+char32_t LastClusterStart(std::string_view text) {
+    // The last word's clusters, read from at most 32 bytes before its end
+    // (from a character's start): a longer cluster is no character a line
+    // is joined by.
+    constexpr std::size_t kReach = 32;
+    if (text.empty() || IsAsciiWhitespace(text.back())) return U' ';
+    std::size_t at = text.size();
+    const std::size_t reach = text.size() > kReach ? text.size() - kReach : 0;
+    while (at > reach && !IsAsciiWhitespace(text[at - 1])) --at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    if (at == text.size()) return static_cast<unsigned char>(text.back());
+    for (std::size_t next; (next = at + ClusterSize(text.substr(at))) < text.size();) at = next;
+    return DecodeUtf8(text.substr(at)).Point;
+}
+
+namespace {
+
+// Below U+2000 no character is written without spaces: those are all that
+// take lead bytes under 0xE2.
+bool MayHoldSuch(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE2; });
+}
+
+// The code point of the three-byte character at p when it is one of the
+// commonest written without spaces, which are each a cluster of their own
+// two cells wide unless a mark follows: kana, the unified ideographs, the
+// ideographic comma and full stop, corner brackets and the fullwidth ASCII
+// forms; 0 otherwise.
+char32_t SimpleWide(const unsigned char* p, std::size_t size) {
+    if (size < 3 || p[0] < 0xE3 || (p[0] > 0xE9 && p[0] != 0xEF) || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+        return 0;
+    const char32_t cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+    const bool simple = (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3041 && cp <= 0x3096) ||
+                        (cp >= 0x30A1 && cp <= 0x30FA) || cp == 0x3001 || cp == 0x3002 ||
+                        (cp >= 0x300C && cp <= 0x300F) || (cp >= 0xFF01 && cp <= 0xFF5E);
+    return simple ? cp : 0;
+}
+
+// The places inside a word: where Unicode's line breaking allows a break
+// and one side is written without spaces.
+void ForEachPlaceInWord(std::string_view text, std::size_t limit, const void* context,
+                        bool (*found)(const void*, std::size_t, std::int64_t)) {
+    if (!MayHoldSuch(text)) return;
+    LineBreakScanner scanner(text);
+    std::size_t pos = 0;
+    std::int64_t cells = 0;
+    char32_t before = 0;  // the first code point of the cluster before the place
+    for (std::size_t q = scanner.Next(); q < text.size() && q <= limit; q = scanner.Next()) {
+        while (pos < q) {
+            // A simple character before an ASCII byte or another simple one
+            // is a cluster of its own: it needs no look at the properties.
+            const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + pos;
+            const std::size_t left = text.size() - pos;
+            if (const char32_t cp = SimpleWide(p, left);
+                cp != 0 && (left == 3 || p[3] < 0x80 || SimpleWide(p + 3, left - 3) != 0)) {
+                cells += 2;
+                before = cp;
+                pos += 3;
+                continue;
+            }
+            const std::string_view cluster = text.substr(pos, ClusterSize(text.substr(pos)));
+            cells += ClusterCells(cluster);
+            before = DecodeUtf8(cluster).Point;
+            pos += cluster.size();
+        }
+        if (!WrittenWithoutSpaces(before) && !WrittenWithoutSpaces(DecodeUtf8(text.substr(q)).Point)) continue;
+        if (!found(context, q, cells)) return;
+    }
+}
+
+}  // namespace
+
+bool StartsWithoutSpaces(std::string_view text) {
+    return !text.empty() && static_cast<unsigned char>(text[0]) >= 0xE2 && WrittenWithoutSpaces(DecodeUtf8(text).Point);
+}
+
+bool EndsWithoutSpaces(std::string_view text) {
+    // After ASCII a cluster ends (only LF joins CR), and the characters
+    // written without spaces are all read within LastClusterStart's reach.
+    if (text.empty() || static_cast<unsigned char>(text.back()) < 0x80) return false;
+    return MayHoldSuch(text.substr(text.size() > 32 ? text.size() - 32 : 0)) &&
+           WrittenWithoutSpaces(LastClusterStart(text));
+}
+
+const CellMeasure& TextCellMeasure() {
+    static constexpr CellMeasure kClusters{
+        ClusterTextCells, ClusterFit,        ClusterSize,
+        ForEachPlaceInWord, StartsWithoutSpaces, EndsWithoutSpaces,
+        [](std::string_view text) { return DecodeUtf8(text).Size; }};
+    return kClusters;
+}
+
+}  // namespace tidewick
