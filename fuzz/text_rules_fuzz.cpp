@@ -15,7 +15,9 @@
 #include "transforms/text.h"
 #include "transforms/text_stream.h"
 #include "transforms/text_rules.h"
+#include "transforms/unicode_break.h"
 #include "transforms/utf8.h"
+#include "transforms/word_breaks.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ void CheckReflow(Operation operation, std::string_view text, const OperationValu
     FUZZ_CHECK(Kept(body) == Kept(text.substr(0, signature)), "every word kept, whole and in order");
     if (encoding == TextEncoding::Utf8 && IsValidUtf8(text)) FUZZ_CHECK(IsValidUtf8(result), "UTF-8 in, UTF-8 out");
     const auto width = [&](std::string_view line) {
-        return encoding == TextEncoding::Utf8 ? Utf8Cells(line) : static_cast<std::int64_t>(line.size());
+        return encoding == TextEncoding::Utf8 ? ClusterTextCells(line) : static_cast<std::int64_t>(line.size());
     };
 
     const bool bounded = operation != Operation::FillParagraph && m.Left >= 0 && (!m.HangOn || m.Hanging >= 0);
@@ -122,13 +124,29 @@ void CheckReflow(Operation operation, std::string_view text, const OperationValu
         FUZZ_CHECK(!IsAsciiWhitespace(line.back()), "no line ends in white space");
         if (!bounded || width(line) <= m.Right) continue;
         // Wider than the margin: its prefix and pad, then one word and the
-        // list markers it keeps from the next line's start.
+        // list markers it keeps from the next line's start. In UTF-8 a
+        // space next to a character written without spaces is in a word.
+        const auto inWord = [&](std::string_view before, std::string_view after) {
+            return encoding == TextEncoding::Utf8 && (EndsWithoutSpaces(before) || StartsWithoutSpaces(after));
+        };
         std::string_view words = line;
         for (std::size_t space = words.rfind(' '); space != std::string_view::npos && ReadsAsListMarker(words.substr(space + 1));
              space = words.rfind(' '))
             words = words.substr(0, space);
-        const std::string_view word = words.substr(words.rfind(' ') + 1);
-        FUZZ_CHECK(words.substr(0, words.size() - word.size()).find_first_not_of("> ") == std::string_view::npos,
+        std::size_t wordStart = words.size();
+        while (wordStart > 0) {
+            const std::size_t space = words.rfind(' ', wordStart - 1);
+            if (space == std::string_view::npos) {
+                wordStart = 0;
+                break;
+            }
+            if (!inWord(words.substr(0, space), words.substr(space + 1))) {
+                wordStart = space + 1;
+                break;
+            }
+            wordStart = space;
+        }
+        FUZZ_CHECK(words.substr(0, wordStart).find_first_not_of("> ") == std::string_view::npos,
                    "only a single word passes the margin");
     }
 }

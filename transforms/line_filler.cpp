@@ -96,25 +96,32 @@ bool LineFiller::SpaceBreaks(std::string_view from, std::size_t p, std::string_v
 
 template <typename Found>
 bool LineFiller::ForEachBreakInWord(std::string_view from, std::size_t start, std::size_t end, std::string_view after,
-                                    Found found) const {
+                                    Found found, std::string_view context) const {
     // The word and the character after it, which decides whether its end
     // is a place to break.
-    std::string_view text;
-    bool endKnown = true;
+    std::size_t nextSize = 0;
     if (end < from.size()) {
-        text = from.substr(start, end - start + cells_->FirstCodePointSize(from.substr(end)));
+        nextSize = cells_->FirstCodePointSize(from.substr(end));
     } else if (!after.empty()) {
-        lookahead_.assign(from.substr(start, end - start));
-        lookahead_.append(after.substr(0, cells_->FirstCodePointSize(after)));
-        text = lookahead_;
-    } else {
-        text = from.substr(start, end - start);
-        endKnown = ending_;
+        nextSize = cells_->FirstCodePointSize(after);
     }
-    const auto each = [&](std::size_t q, std::int64_t cells) { return found(start + q, cells); };
-    cells_->ForEachPlaceInWord(text, end - start, &each, [](const void* f, std::size_t q, std::int64_t cells) {
-        return (*static_cast<decltype(&each)>(f))(q, cells);
-    });
+    const bool endKnown = nextSize > 0 || ending_;
+    std::string_view text;
+    if (context.empty() && end < from.size()) {
+        text = from.substr(start, end - start + nextSize);
+    } else {
+        lookahead_.assign(context);
+        lookahead_.append(from.substr(start, end - start));
+        lookahead_.append(end < from.size() ? from.substr(end, nextSize) : after.substr(0, nextSize));
+        text = lookahead_;
+    }
+    const auto each = [&](std::size_t q, std::int64_t cells) {
+        return q <= context.size() || found(start + q - context.size(), cells);
+    };
+    cells_->ForEachPlaceInWord(text, context.size() + end - start, &each,
+                               [](const void* f, std::size_t q, std::int64_t cells) {
+                                   return (*static_cast<decltype(&each)>(f))(q, cells);
+                               });
     return endKnown;
 }
 
@@ -161,14 +168,22 @@ LineFiller::Break LineFiller::NextBreak(std::string_view from, std::size_t start
         // A place inside a word before that space comes first.
         const std::size_t limit = space == std::string_view::npos ? from.size() : space;
         const std::size_t spaceBefore = start == 0 ? std::string_view::npos : LastOf(from.substr(0, start), ' ');
+        // A word that from goes on from started in before: its start there
+        // is read too.
+        const std::size_t beforeSpace = LastOf(before, ' ');
+        const std::string_view context =
+            beforeSpace == std::string_view::npos ? before : before.substr(beforeSpace + 1);
         for (std::size_t s = spaceBefore == std::string_view::npos ? 0 : spaceBefore + 1; s <= limit;) {
             const std::size_t e = std::min(from.find(' ', s), from.size());
             Break first = kNoBreak;
-            const bool decided = e == s || ForEachBreakInWord(from, s, e, after, [&](std::size_t q, std::int64_t) {
-                                     if (q < start || !MayBreakBefore(from, q, after)) return true;
-                                     first = {q, q};
-                                     return false;
-                                 });
+            const bool decided = e == s || ForEachBreakInWord(
+                                               from, s, e, after,
+                                               [&](std::size_t q, std::int64_t) {
+                                                   if (q < start || !MayBreakBefore(from, q, after)) return true;
+                                                   first = {q, q};
+                                                   return false;
+                                               },
+                                               s == 0 ? context : std::string_view());
             if (first != kNoBreak) return first;
             if (!decided && space == std::string_view::npos) return kWaitBreak;
             s = e + 1;

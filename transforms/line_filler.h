@@ -145,9 +145,11 @@ private:
     // line may break, in order: each q (start < q <= end) goes to found
     // with the cells of from[start, q), until found returns false. Gives
     // false when whether end is such a place depends on text not fed.
+    // context is the start of the word before from[start], read for the
+    // rules that look back (its cells then count too).
     template <typename Found>
     bool ForEachBreakInWord(std::string_view from, std::size_t start, std::size_t end, std::string_view after,
-                            Found found) const;
+                            Found found, std::string_view context = {}) const;
 
     Alignment align_;
     BreakRule rule_;
