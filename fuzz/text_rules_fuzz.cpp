@@ -129,8 +129,15 @@ void CheckReflow(Operation operation, std::string_view text, const OperationValu
         const auto inWord = [&](std::string_view before, std::string_view after) {
             return encoding == TextEncoding::Utf8 && (EndsWithoutSpaces(before) || StartsWithoutSpaces(after));
         };
+        // A word read for a marker ends where a line may: in UTF-8, also
+        // before a character written without spaces.
+        const auto marker = [&](std::string_view word) {
+            std::size_t end = 0;
+            while (end < word.size() && !(encoding == TextEncoding::Utf8 && StartsWithoutSpaces(word.substr(end)))) ++end;
+            return ReadsAsListMarker(word.substr(0, end));
+        };
         std::string_view words = line;
-        for (std::size_t space = words.rfind(' '); space != std::string_view::npos && ReadsAsListMarker(words.substr(space + 1));
+        for (std::size_t space = words.rfind(' '); space != std::string_view::npos && marker(words.substr(space + 1));
              space = words.rfind(' '))
             words = words.substr(0, space);
         std::size_t wordStart = words.size();
