@@ -147,7 +147,8 @@ void CheckReflow(Operation operation, std::string_view text, const OperationValu
                 wordStart = 0;
                 break;
             }
-            if (!inWord(words.substr(0, space), words.substr(space + 1))) {
+            const bool joined = encoding == TextEncoding::Utf8 && ClusterSize(words.substr(space)) > 1;  // a mark joins it
+            if (!joined && !inWord(words.substr(0, space), words.substr(space + 1))) {
                 wordStart = space + 1;
                 break;
             }

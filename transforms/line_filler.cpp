@@ -79,6 +79,17 @@ bool LineFiller::SpaceWaits(std::string_view from, std::size_t p, std::string_vi
 bool LineFiller::SpaceBreaks(std::string_view from, std::size_t p, std::string_view after,
                              std::string_view before) const {
     if (!MayBreakBefore(from, p + 1, after)) return false;
+    if (rule_ == BreakRule::Text && cells_ != nullptr) {
+        // A space that a mark joins (a cluster of more than the space) is
+        // no place: the cluster stays whole.
+        const std::string_view next = p + 1 < from.size() ? from.substr(p + 1) : after;
+        if (!next.empty() && static_cast<unsigned char>(next[0]) >= 0xCC) {
+            char pair[5] = {' '};
+            const std::size_t size = cells_->FirstCodePointSize(next);
+            next.copy(pair + 1, size);
+            if (cells_->FirstCharSize(std::string_view(pair, 1 + size)) > 1) return false;
+        }
+    }
     if (!BreaksInsideWords()) return true;
     // A run of spaces is a place or not as the characters around it say.
     const std::string_view next = AfterSpaces(from, p, after);

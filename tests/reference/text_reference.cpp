@@ -189,8 +189,10 @@ std::vector<Unit> Units(const Paragraph& p, TextEncoding encoding) {
                 WrittenWithoutSpaces(LastClusterStart(word.substr(0, q))) || StartsWithoutSpaces(word.substr(q));
             if (beside && MayStartLine(t.substr(start + q), encoding)) starts.push_back({start + q, false});
         }
-        if (end < t.size() && !WrittenWithoutSpaces(LastClusterStart(word)) && !StartsWithoutSpaces(t.substr(end + 1)) &&
-            MayStartLine(t.substr(end + 1), encoding))
+        // A space is a place when no mark joins it, nor a character
+        // written without spaces stands next to it.
+        if (end < t.size() && ClusterSize(t.substr(end)) == 1 && !WrittenWithoutSpaces(LastClusterStart(word)) &&
+            !StartsWithoutSpaces(t.substr(end + 1)) && MayStartLine(t.substr(end + 1), encoding))
             starts.push_back({end + 1, true});
         start = end + 1;
     }
@@ -495,9 +497,12 @@ std::string FlowedAlignLeft(std::string_view text, const Margins& m, TextEncodin
         const auto room = [&](const Place& place) {
             return std::max<std::int64_t>(place.Width - 1 - (prefix.empty() && place.Indent > 0 ? 1 : 0), 1);
         };
+        // A word that a mark joins to the space before it goes with the
+        // word before, as a marker does.
         std::vector<std::string> units;
         for (const std::string& word : words) {
-            if (!units.empty() && IsMarker(word)) {
+            if (!units.empty() &&
+                (IsMarker(word) || (encoding == TextEncoding::Utf8 && ClusterSize(" " + word) > 1))) {
                 units.back() += " " + word;
             } else {
                 units.push_back(word);

@@ -342,6 +342,7 @@ const Utf8Case kLineBreakCases[] = {
     {"the ideographic space allows a break and is kept", Op::Left, 0, 8, 0, "あいう\u3000えお\n",
      "あいう\u3000\nえお\n"},
     {"a no-break space holds", Op::Left, 0, 4, 0, "ab\u00A0cd ef\n", "ab\u00A0cd\nef\n"},
+    {"a space that a mark joins holds", Op::Left, 0, 4, 0, "ab \u0D46cd ef\n", "ab \u0D46cd\nef\n"},
     {"Korean breaks at spaces and joins with one", Op::Left, 0, 12, 0, "안녕하세요\n반갑습니다 여러분\n",
      "안녕하세요\n반갑습니다\n여러분\n"},
     {"a Korean word wider than the line stands whole", Op::Left, 0, 6, 0, "안녕하세요 네\n", "안녕하세요\n네\n"},
