@@ -133,7 +133,9 @@ void CheckReflow(Operation operation, std::string_view text, const OperationValu
         // before a character written without spaces.
         const auto marker = [&](std::string_view word) {
             std::size_t end = 0;
-            while (end < word.size() && !(encoding == TextEncoding::Utf8 && StartsWithoutSpaces(word.substr(end)))) ++end;
+            while (end < word.size() && word[end] != ' ' &&
+                   !(encoding == TextEncoding::Utf8 && StartsWithoutSpaces(word.substr(end))))
+                ++end;
             return ReadsAsListMarker(word.substr(0, end));
         };
         std::string_view words = line;
@@ -148,7 +150,7 @@ void CheckReflow(Operation operation, std::string_view text, const OperationValu
                 break;
             }
             const bool joined = encoding == TextEncoding::Utf8 && ClusterSize(words.substr(space)) > 1;  // a mark joins it
-            if (!joined && !inWord(words.substr(0, space), words.substr(space + 1))) {
+            if (!joined && !inWord(words.substr(0, space), words.substr(space + 1)) && !marker(words.substr(space + 1))) {
                 wordStart = space + 1;
                 break;
             }
