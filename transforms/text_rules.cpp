@@ -156,6 +156,16 @@ std::int64_t Columns(std::string_view text, TextEncoding encoding) {
     return encoding == TextEncoding::Bytes ? static_cast<std::int64_t>(text.size()) : ClusterTextCells(text);
 }
 
+// Whether text is a single cluster whose first code point joins the
+// cluster before it (a mark, a joiner).
+bool JoinsTheClusterBefore(std::string_view text) {
+    if (ClusterSize(text) != text.size()) return false;
+    char based[5] = {'a'};
+    const std::size_t size = std::min<std::size_t>(DecodeUtf8(text).Size, 4);
+    text.copy(based + 1, size);
+    return ClusterSize(std::string_view(based, 1 + size)) > 1;
+}
+
 // A closing's lines are at most this wide.
 constexpr std::int64_t kClosingColumns = 30;
 
@@ -338,6 +348,7 @@ private:
         filling_ = true;
         lastFedWithoutSpaces_ = false;
         markerAlone_ = false;
+        joinedClose_ = false;
     }
 
     // Whether held_ may still be a closing: a short line ending in a comma,
@@ -395,14 +406,18 @@ private:
                            (lastFedWithoutSpaces_ || StartsWithoutSpaces(next));
         if (!close) filler_.Feed(" ");
         markerAlone_ = false;
+        joinedClose_ = close;
     }
 
     // Words one space apart already go in as they stand; only other white
     // space is made one space.
     void FeedWords(std::string_view rest) {
-        if (layout_.Measure == TextEncoding::Utf8 && !rest.empty()) {
+        // A line that is one mark joined right after the words before goes
+        // on their last cluster, which then ends it.
+        if (layout_.Measure == TextEncoding::Utf8 && !rest.empty() && !(joinedClose_ && JoinsTheClusterBefore(rest))) {
             lastFedWithoutSpaces_ = EndsWithoutSpaces(rest);
         }
+        joinedClose_ = false;
         while (!rest.empty()) {
             const std::size_t end = SingleSpacedRun(rest);
             filler_.Feed(rest.substr(0, end));
@@ -423,6 +438,7 @@ private:
     bool fedLineEnd_ = true;             // whether the last line fed to the filler ended with LF
     bool lastFedWithoutSpaces_ = false;  // the words fed last end in a character written without spaces
     bool markerAlone_ = false;           // the open item's marker is all that was fed of it
+    bool joinedClose_ = false;           // the line being fed joined the words before without a space
     std::int64_t itemIndent_ = 0;        // the open item's indentation, as written
     std::int64_t itemColumn_ = 0;        // the column of its first word, as written
     std::string_view prefix_;
