@@ -28,21 +28,16 @@ bool LineFiller::MayBreakBefore(std::string_view from, std::size_t at, std::stri
     // The words it refuses are short: a longer one is never refused.
     char word[8];
     std::size_t n = 0;
-    bool whole = false;
     for (const std::string_view s : {from.substr(at), after}) {
-        for (std::size_t i = 0; i < s.size() && !whole; ++i) {
+        for (std::size_t i = 0; i < s.size(); ++i) {
             // Where lines break inside words, a line may end before the
             // next character written without spaces: the word ends there.
             if (s[i] == ' ' || (static_cast<unsigned char>(s[i]) >= 0xE2 && BreaksInsideWords() &&
-                                cells_->StartsWithoutSpaces(s.substr(i)))) {
-                whole = true;
-            } else if (n == sizeof word) {
-                return true;
-            } else {
-                word[n++] = s[i];
-            }
+                                cells_->StartsWithoutSpaces(s.substr(i))))
+                return !noLineStart_(std::string_view(word, n));
+            if (n == sizeof word) return true;
+            word[n++] = s[i];
         }
-        if (whole) break;
     }
     return !noLineStart_(std::string_view(word, n));
 }
@@ -79,17 +74,10 @@ bool LineFiller::SpaceWaits(std::string_view from, std::size_t p, std::string_vi
 bool LineFiller::SpaceBreaks(std::string_view from, std::size_t p, std::string_view after,
                              std::string_view before) const {
     if (!MayBreakBefore(from, p + 1, after)) return false;
-    if (rule_ == BreakRule::Text && cells_ != nullptr) {
-        // A space that a mark joins (a cluster of more than the space) is
-        // no place: the cluster stays whole.
-        const std::string_view next = p + 1 < from.size() ? from.substr(p + 1) : after;
-        if (!next.empty() && static_cast<unsigned char>(next[0]) >= 0xCC) {
-            char pair[5] = {' '};
-            const std::size_t size = cells_->FirstCodePointSize(next);
-            next.copy(pair + 1, size);
-            if (cells_->FirstCharSize(std::string_view(pair, 1 + size)) > 1) return false;
-        }
-    }
+    // A space that a mark joins begins a cluster that stays whole.
+    if (rule_ == BreakRule::Text && cells_ != nullptr && cells_->StartsWithJoiner != nullptr &&
+        cells_->StartsWithJoiner(p + 1 < from.size() ? from.substr(p + 1) : after))
+        return false;
     if (!BreaksInsideWords()) return true;
     // A run of spaces is a place or not as the characters around it say.
     const std::string_view next = AfterSpaces(from, p, after);

@@ -158,13 +158,7 @@ std::int64_t Columns(std::string_view text, TextEncoding encoding) {
 
 // Whether text is a single cluster whose first code point joins the
 // cluster before it (a mark, a joiner).
-bool JoinsTheClusterBefore(std::string_view text) {
-    if (ClusterSize(text) != text.size()) return false;
-    char based[5] = {'a'};
-    const std::size_t size = std::min<std::size_t>(DecodeUtf8(text).Size, 4);
-    text.copy(based + 1, size);
-    return ClusterSize(std::string_view(based, 1 + size)) > 1;
-}
+bool JoinsTheClusterBefore(std::string_view text) { return ClusterSize(text) == text.size() && StartsWithJoiner(text); }
 
 // A closing's lines are at most this wide.
 constexpr std::int64_t kClosingColumns = 30;

@@ -80,6 +80,9 @@ struct CellMeasure {
     // the character text starts or ends with; false for the empty text.
     bool (*StartsWithoutSpaces)(std::string_view text);
     bool (*EndsWithoutSpaces)(std::string_view text);
+    // Whether text's first code point joins the cluster before it, so that
+    // a space before it is no place either; null: none does.
+    bool (*StartsWithJoiner)(std::string_view text);
     std::size_t (*FirstCodePointSize)(std::string_view text);  // text not empty
 };
 

@@ -97,6 +97,15 @@ bool StartsWithoutSpaces(std::string_view text) {
     return !text.empty() && static_cast<unsigned char>(text[0]) >= 0xE2 && WrittenWithoutSpaces(DecodeUtf8(text).Point);
 }
 
+bool StartsWithJoiner(std::string_view text) {
+    // Below U+0300 (lead bytes under 0xCC) nothing joins what is before it.
+    if (text.empty() || static_cast<unsigned char>(text[0]) < 0xCC) return false;
+    char based[5] = {'a'};
+    const std::size_t size = std::min<std::size_t>(DecodeUtf8(text).Size, 4);
+    text.copy(based + 1, size);
+    return ClusterSize(std::string_view(based, 1 + size)) > 1;
+}
+
 bool EndsWithoutSpaces(std::string_view text) {
     // After ASCII a cluster ends (only LF joins CR), and the characters
     // written without spaces are all read within LastClusterStart's reach.
@@ -108,7 +117,7 @@ bool EndsWithoutSpaces(std::string_view text) {
 const CellMeasure& TextCellMeasure() {
     static constexpr CellMeasure kClusters{
         ClusterTextCells, ClusterFit,        ClusterSize,
-        ForEachPlaceInWord, StartsWithoutSpaces, EndsWithoutSpaces,
+        ForEachPlaceInWord, StartsWithoutSpaces, EndsWithoutSpaces, StartsWithJoiner,
         [](std::string_view text) { return DecodeUtf8(text).Size; }};
     return kClusters;
 }

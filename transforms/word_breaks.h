@@ -33,6 +33,11 @@ char32_t LastClusterStart(std::string_view text);
 bool StartsWithoutSpaces(std::string_view text);
 bool EndsWithoutSpaces(std::string_view text);
 
+// Whether the first code point of text joins the cluster before it: a
+// combining or spacing mark, a joiner.
+//   StartsWithJoiner("\xCC\x81a") == true    StartsWithJoiner("a") == false
+bool StartsWithJoiner(std::string_view text);
+
 // The text rules' measure in UTF-8: clusters in cells (ClusterTextCells,
 // ClusterFit, ClusterSize) and the places above.
 const CellMeasure& TextCellMeasure();
