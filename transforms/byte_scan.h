@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "transforms/byte_block.h"
+#include "transforms/text.h"
 
 namespace tidewick {
 
@@ -115,6 +116,31 @@ inline std::size_t FindSpaceRun(std::string_view t) {
     }
     for (; i < t.size(); ++i) {
         if (t[i] == ' ' && (i + 1 == t.size() || t[i + 1] == ' ')) return i;
+    }
+    return t.size();
+}
+
+// The index of the first white space (IsAsciiWhitespace) in t that is not a
+// single space between words: any other white space, or a space that white
+// space follows or that ends t; t.size() when there is none. Sixteen bytes
+// a step, for a line's words one space apart, the common case, are read
+// once a line.
+//   SingleSpacedRun("a b  c") == 3    SingleSpacedRun("a b\tc") == 3    SingleSpacedRun("a b c") == 5
+template <typename Block = ByteBlock>
+inline std::size_t SingleSpacedRun(std::string_view t) {
+    const char* p = t.data();
+    std::size_t i = 0;
+    // Every block but the last has the byte after it, which decides about
+    // its last space.
+    for (; i + 16 < t.size(); i += 16) {
+        const Block b(p + i, '\0', p[i + 16]);
+        const unsigned space = b.Of(' ');
+        const unsigned white = space | b.InRange('\t', '\r');
+        const unsigned stop = (white & ~space) | (space & Block::Followed(white, IsAsciiWhitespace(b.After())));
+        if (stop != 0) return i + static_cast<std::size_t>(__builtin_ctz(stop));
+    }
+    for (; i < t.size(); ++i) {
+        if (IsAsciiWhitespace(t[i]) && (t[i] != ' ' || i + 1 == t.size() || IsAsciiWhitespace(t[i + 1]))) return i;
     }
     return t.size();
 }

@@ -95,7 +95,7 @@ bool LineFiller::SpaceBreaks(std::string_view from, std::size_t p, std::string_v
 
 template <typename Found>
 bool LineFiller::ForEachBreakInWord(std::string_view from, std::size_t start, std::size_t end, std::string_view after,
-                                    Found found, std::string_view context) const {
+                                    Found found, std::string_view context, std::int64_t wordCells) const {
     // The word and the character after it, which decides whether its end
     // is a place to break.
     std::size_t nextSize = 0;
@@ -117,10 +117,14 @@ bool LineFiller::ForEachBreakInWord(std::string_view from, std::size_t start, st
     const auto each = [&](std::size_t q, std::int64_t cells) {
         return q <= context.size() || found(start + q - context.size(), cells);
     };
-    cells_->ForEachPlaceInWord(text, context.size() + end - start, &each,
-                               [](const void* f, std::size_t q, std::int64_t cells) {
-                                   return (*static_cast<decltype(&each)>(f))(q, cells);
-                               });
+    const auto call = [](const void* f, std::size_t q, std::int64_t cells) {
+        return (*static_cast<decltype(&each)>(f))(q, cells);
+    };
+    if (wordCells >= 0) {
+        cells_->ForEachPlaceInWordFromEnd(text, context.size() + end - start, wordCells, &each, call);
+    } else {
+        cells_->ForEachPlaceInWord(text, context.size() + end - start, &each, call);
+    }
     return endKnown;
 }
 
@@ -133,16 +137,18 @@ LineFiller::Break LineFiller::LastBreak(std::string_view window, std::int64_t wi
             // Inside the word that ends at end, the last place that fits
             // and may start a line.
             const std::int64_t before = start == 0 ? 0 : windowCells - Cells(window.substr(start));
-            places_.clear();
-            const bool decided = ForEachBreakInWord(from, start, end, after, [&](std::size_t q, std::int64_t cells) {
-                if (before + cells > w) return false;
-                places_.push_back(q);
-                return true;
-            });
+            const std::int64_t word = windowCells - before - (end == window.size() ? 0 : Cells(window.substr(end)));
+            Break place = kNoBreak;
+            const bool decided = ForEachBreakInWord(
+                from, start, end, after,
+                [&](std::size_t q, std::int64_t cells) {
+                    if (before + cells > w || !MayBreakBefore(from, q, after)) return true;
+                    place = {q, q};
+                    return false;
+                },
+                {}, word);
             if (!decided && windowCells <= w) return kWaitBreak;
-            for (auto q = places_.rbegin(); q != places_.rend(); ++q) {
-                if (MayBreakBefore(from, *q, after)) return {*q, *q};
-            }
+            if (place != kNoBreak) return place;
         }
         if (p == std::string_view::npos) break;
         if (SpaceWaits(from, p, after)) return kWaitBreak;

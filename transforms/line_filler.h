@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "transforms/line_shape.h"
 #include "transforms/text_sink.h"
@@ -146,10 +145,12 @@ private:
     // with the cells of from[start, q), until found returns false. Gives
     // false when whether end is such a place depends on text not fed.
     // context is the start of the word before from[start], read for the
-    // rules that look back (its cells then count too).
+    // rules that look back (its cells then count too). Given wordCells, the
+    // cells of from[start, end), the places come from the last back
+    // instead (no context then).
     template <typename Found>
     bool ForEachBreakInWord(std::string_view from, std::size_t start, std::size_t end, std::string_view after,
-                            Found found, std::string_view context = {}) const;
+                            Found found, std::string_view context = {}, std::int64_t wordCells = -1) const;
 
     Alignment align_;
     BreakRule rule_;
@@ -168,7 +169,6 @@ private:
     bool flowed_ = false;
     bool ending_ = false;            // Finish: nothing more comes after the working text
     mutable std::string lookahead_;  // a word's end and the character after it, when they lie in two places
-    mutable std::vector<std::size_t> places_;  // LastBreak's places inside a word, in order
     bool (*noLineStart_)(std::string_view) = nullptr;  // a line of this paragraph is out: the later shape applies
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "transforms/byte_scan.h"
 #include "transforms/line_filler.h"
 #include "transforms/operations.h"
 #include "transforms/text.h"
@@ -121,18 +122,6 @@ bool IsSignatureRest(std::string_view rest) { return rest == kSignatureLine || r
 // Whether a line read as flowed (ReadFlowed) ends in a soft break: its Rest
 // ends in a space and is not the signature's "-- ".
 bool SoftBreak(const ReadLine& r) { return !r.Rest.empty() && r.Rest.back() == ' ' && !IsSignatureRest(r.Rest); }
-
-// The length of the start of text (which neither starts nor ends with white
-// space) whose only white space is single spaces between words.
-//   "a b  c" -> 3    "a b\tc" -> 3    "a b c" -> 5
-std::size_t SingleSpacedRun(std::string_view text) {
-    std::size_t i = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == ' ' ? IsAsciiWhitespace(text[i + 1]) : IsAsciiWhitespace(c)) break;
-    }
-    return i;
-}
 
 // Where a paragraph's lines stand, before its prefix takes its part of the
 // width, and whether a list item's later lines hang at its first word.
@@ -352,7 +341,7 @@ private:
         // Flowed, a closing's lines are paragraphs of their own, each a
         // line that stays as it is.
         if (layout_.Flowed) return false;
-        if (heldCount_ > 3 || !shortLine(held_[0]) || held_[0].Text.back() != ',') return false;
+        if (heldCount_ > 3 || held_[0].Text.back() != ',' || !shortLine(held_[0])) return false;
         for (std::size_t i = 1; i < heldCount_; ++i) {
             if (!shortLine(held_[i])) return false;
         }

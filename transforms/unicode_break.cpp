@@ -381,6 +381,63 @@ std::size_t LineBreakScanner::Next(bool* mandatory) {
     return text_.size();
 }
 
+namespace {
+
+// The classes whose pairs PairBreak judges.
+constexpr C kPairClasses[] = {C::ID, C::CL, C::CP, C::OP, C::NS, C::EX};
+constexpr std::size_t kClasses = static_cast<std::size_t>(C::ZWJ) + 1;
+
+// The table, from the scanner itself: for each pair of those classes,
+// whether it finds an opportunity between two characters of them; -1 for
+// every other pair.
+struct PairTable {
+    std::int8_t Verdict[kClasses][kClasses];
+
+    PairTable() {
+        for (auto& row : Verdict) {
+            for (std::int8_t& v : row) v = -1;
+        }
+        // A character of each class, of cluster break Other, among the
+        // ideographic symbols, kana and fullwidth forms.
+        char32_t sample[kClasses] = {};
+        for (const char32_t from : {char32_t{0x3000}, char32_t{0xFF01}, char32_t{0x4E00}}) {
+            for (char32_t cp = from; cp < from + 0x100; ++cp) {
+                const std::uint16_t props = Properties(cp);
+                const auto c = static_cast<std::size_t>(ClassOf(props));
+                if (sample[c] == 0 && GraphemeOf(props) == GraphemeBreak::Other) sample[c] = cp;
+            }
+        }
+        const auto utf8 = [](char32_t cp, char* out) {
+            out[0] = static_cast<char>(0xE0 | (cp >> 12));
+            out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        };
+        for (const C a : kPairClasses) {
+            for (const C b : kPairClasses) {
+                const char32_t x = sample[static_cast<std::size_t>(a)];
+                const char32_t y = sample[static_cast<std::size_t>(b)];
+                if (x == 0 || y == 0) continue;
+                char pair[6];
+                utf8(x, pair);
+                utf8(y, pair + 3);
+                LineBreakScanner scanner(std::string_view(pair, 6));
+                Verdict[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = scanner.Next() == 3 ? 1 : 0;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+int PairBreak(char32_t before, char32_t after) {
+    static const PairTable table;
+    if (before > 0x10FFFF || after > 0x10FFFF) return -1;
+    const std::uint16_t a = Properties(before);
+    const std::uint16_t b = Properties(after);
+    if (GraphemeOf(a) != GraphemeBreak::Other || GraphemeOf(b) != GraphemeBreak::Other) return -1;
+    return table.Verdict[static_cast<std::size_t>(ClassOf(a))][static_cast<std::size_t>(ClassOf(b))];
+}
+
 // LB11-LB31 between the last unit and c, which is none of BK, CR, LF, NL,
 // SP, ZW, CM or ZWJ: 1 where they allow a break, 0 where not.
 int LineBreakScanner::PairVerdict(LineBreakClass c, std::uint16_t props) const {

@@ -104,6 +104,17 @@ LineBreakClass LineBreakClassOf(char32_t cp);
 // The class's two letters as UAX #14 writes them: "AL", "ZWJ".
 std::string_view LineBreakClassName(LineBreakClass c);
 
+// Whether a line may break between two characters side by side, read
+// without the text around them, where that is enough: both of grapheme
+// cluster break Other (so a cluster boundary lies between them) and of
+// classes ID, CL, CP, OP, NS or EX, for which UAX #14's rules look at the
+// pair alone, whatever comes before or after it. 1 when the scanner finds
+// an opportunity there, 0 when not; -1 for any other pair, which only the
+// scanner can judge. A walk from a line's end back takes it between
+// ideographs, kana and their punctuation.
+//   PairBreak(U'漢', U'字') == 1    PairBreak(U'漢', U'。') == 0    PairBreak(U'a', U'b') == -1
+int PairBreak(char32_t before, char32_t after);
+
 // Walks text and gives its line break opportunities as UAX #14 (15.0, rules
 // LB2-LB31; LB25 as its regular expression, the tailoring of numbers that
 // Unicode's own tests use) allows them: byte offsets 0 < p < text.size(),

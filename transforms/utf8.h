@@ -76,6 +76,11 @@ struct CellMeasure {
     // cells of text[0, q), in order, until found returns false.
     void (*ForEachPlaceInWord)(std::string_view text, std::size_t limit, const void* context,
                                bool (*found)(const void* context, std::size_t q, std::int64_t cells));
+    // The same places from the last back, for a caller that wants the last
+    // that fits: text[0, limit) is limitCells wide. Null with the above.
+    void (*ForEachPlaceInWordFromEnd)(std::string_view text, std::size_t limit, std::int64_t limitCells,
+                                      const void* context,
+                                      bool (*found)(const void* context, std::size_t q, std::int64_t cells));
     // Whether a space before text, or after it, is no place to break, for
     // the character text starts or ends with; false for the empty text.
     bool (*StartsWithoutSpaces)(std::string_view text);

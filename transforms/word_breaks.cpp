@@ -1,6 +1,7 @@
 #include "transforms/word_breaks.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "transforms/text.h"
 #include "transforms/unicode_break.h"
@@ -91,6 +92,48 @@ void ForEachPlaceInWord(std::string_view text, std::size_t limit, const void* co
     }
 }
 
+// The same places from the last back. Between two simple characters whose
+// pair decides (PairBreak), each two cells wide, the walk steps back a
+// character at a time, so a line costs a few characters; from the first
+// place it cannot judge so, the forward walk finds the rest, handed back
+// last first.
+void ForEachPlaceInWordFromEnd(std::string_view text, std::size_t limit, std::int64_t limitCells,
+                               const void* context, bool (*found)(const void*, std::size_t, std::int64_t)) {
+    if (!MayHoldSuch(text)) return;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t q = limit;
+    std::int64_t cells = limitCells;
+    // Nothing known after the text: its end is no place, and a simple
+    // character last is a cluster of its own.
+    if (q == text.size() && q >= 3 && SimpleWide(p + q - 3, 3) != 0) {
+        q -= 3;
+        cells -= 2;
+    }
+    while (q >= 3 && q < text.size()) {
+        const char32_t x = SimpleWide(p + q - 3, 3);
+        const char32_t y = SimpleWide(p + q, text.size() - q);
+        const int verdict = x == 0 || y == 0 ? -1 : PairBreak(x, y);
+        if (verdict < 0) break;
+        if (verdict > 0 && !found(context, q, cells)) return;
+        q -= 3;
+        cells -= 2;
+    }
+    if (q == 0) return;
+    struct Place {
+        std::size_t Q;
+        std::int64_t Cells;
+    };
+    std::vector<Place> places;
+    const auto collect = [](const void* c, std::size_t at, std::int64_t atCells) {
+        static_cast<std::vector<Place>*>(const_cast<void*>(c))->push_back({at, atCells});
+        return true;
+    };
+    ForEachPlaceInWord(text, q, &places, collect);
+    for (auto place = places.rbegin(); place != places.rend(); ++place) {
+        if (!found(context, place->Q, place->Cells)) return;
+    }
+}
+
 }  // namespace
 
 bool StartsWithoutSpaces(std::string_view text) {
@@ -110,14 +153,20 @@ bool EndsWithoutSpaces(std::string_view text) {
     // After ASCII a cluster ends (only LF joins CR), and the characters
     // written without spaces are all read within LastClusterStart's reach.
     if (text.empty() || static_cast<unsigned char>(text.back()) < 0x80) return false;
+    // A simple character last, after ASCII or another one, is the last
+    // cluster: no prepended character stands before it.
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    if (n >= 3 && SimpleWide(p + n - 3, 3) != 0 && (n == 3 || p[n - 4] < 0x80 || (n >= 6 && SimpleWide(p + n - 6, 3) != 0)))
+        return true;
     return MayHoldSuch(text.substr(text.size() > 32 ? text.size() - 32 : 0)) &&
            WrittenWithoutSpaces(LastClusterStart(text));
 }
 
 const CellMeasure& TextCellMeasure() {
     static constexpr CellMeasure kClusters{
-        ClusterTextCells, ClusterFit,        ClusterSize,
-        ForEachPlaceInWord, StartsWithoutSpaces, EndsWithoutSpaces, StartsWithJoiner,
+        ClusterTextCells,   ClusterFit,        ClusterSize,       ForEachPlaceInWord, ForEachPlaceInWordFromEnd,
+        StartsWithoutSpaces, EndsWithoutSpaces, StartsWithJoiner,
         [](std::string_view text) { return DecodeUtf8(text).Size; }};
     return kClusters;
 }

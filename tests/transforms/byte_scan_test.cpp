@@ -178,5 +178,38 @@ TEST(FindSpaceRun, AgreesWithItsDefinition) {
     }
 }
 
+// The first white space that is not one space between words.
+std::size_t DefinedSingleSpacedRun(std::string_view t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const bool white = t[i] == ' ' || (t[i] >= '\t' && t[i] <= '\r');
+        const bool whiteAfter = i + 1 == t.size() || t[i + 1] == ' ' || (t[i + 1] >= '\t' && t[i + 1] <= '\r');
+        if (white && (t[i] != ' ' || whiteAfter)) return i;
+    }
+    return t.size();
+}
+
+TEST(SingleSpacedRun, AgreesWithItsDefinitionThroughEitherBlock) {
+    const struct {
+        const char* why;
+        std::string_view text;
+        std::size_t at;
+    } kCases[] = {
+        {"two spaces", "a b  c", 3},
+        {"a tab", "a b\tc", 3},
+        {"single spaces only", "a b c", 5},
+        {"a space, then a tab", "a \tb", 1},
+        {"a space that ends the text", "a ", 1},
+        {"a space last in a block, a tab after it", "abcdefghijklmno \tx", 15},
+        {"a space last in a block, a word after it", "abcdefghijklmno xy", 18},
+        {"a form feed far in", "abcdefghijklmnopqrstuvwxyz a\fb", 28},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(SingleSpacedRun(c.text), c.at) << c.why;
+    for (const std::string_view text : Views(Buffers())) {
+        const std::size_t want = DefinedSingleSpacedRun(text);
+        ASSERT_EQ(SingleSpacedRun<WordBlock>(text), want) << "words: " << Visible(text);
+        ASSERT_EQ(SingleSpacedRun(text), want) << Visible(text);
+    }
+}
+
 }  // namespace
 }  // namespace tidewick

@@ -322,5 +322,49 @@ TEST(LineBreaks, AnOpportunityNeedsOnlyTheCodePointAfterIt) {
     }
 }
 
+// Between two characters of the classes it judges, PairBreak is the
+// scanner's verdict whatever stands around them; for any other pair it
+// declines.
+TEST(LineBreaks, PairBreakIsTheScannersVerdictInAnyText) {
+    const struct {
+        const char* why;
+        char32_t before, after;
+        int verdict;
+    } kCases[] = {
+        {"two ideographs", U'漢', U'字', 1},
+        {"kana before an ideographic full stop (CL)", U'な', U'。', 0},
+        {"after an opening corner bracket (OP)", U'「', U'漢', 0},
+        {"before a small kana (CJ, resolved to NS)", U'か', U'っ', 0},
+        {"before a fullwidth exclamation mark (EX)", U'字', U'！', 0},
+        {"after a closing bracket, an ideograph", U'」', U'漢', 1},
+        {"Latin letters: the scanner's to judge", U'a', U'b', -1},
+        {"a fullwidth dollar sign (PR)", U'漢', U'＄', -1},
+        {"a voiced sound mark that joins its kana", U'ｶ', U'ﾞ', -1},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(PairBreak(c.before, c.after), c.verdict) << c.why;
+
+    const std::string_view kPieces[] = {"漢", "字", "あ", "。", "、", "「", "」", "ー", "っ", "！", "（", "）",
+                                        "，", "々", "ａ", "０", "＄", "％", "ﾞ", "a", "1", " ", "(", "-",
+                                        "\"", "\xCC\x81", "\xE2\x80\x8D", "\xE2\x80\x8B", "\xD8\x80", "😀"};
+    std::mt19937 rng(1415);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        for (std::size_t i = 2 + rng() % 12; i > 0; --i) text += kPieces[rng() % std::size(kPieces)];
+        const std::vector<Opportunity> opportunities = Opportunities(text);
+        std::size_t p = DecodeUtf8(text).Size;
+        for (char32_t before = DecodeUtf8(text).Point; p < text.size();) {
+            const Utf8Char after = DecodeUtf8(std::string_view(text).substr(p));
+            const int verdict = PairBreak(before, after.Point);
+            if (verdict >= 0) {
+                const bool found = std::any_of(opportunities.begin(), opportunities.end(),
+                                               [&](const Opportunity& o) { return o.at == p; });
+                ASSERT_EQ(verdict == 1, found) << Visible(text) << " at " << p;
+            }
+            before = after.Point;
+            p += after.Size;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tidewick

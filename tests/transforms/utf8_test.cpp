@@ -588,5 +588,46 @@ TEST(TextRulesUtf8, PropertiesOnRandomParagraphs) {
     }
 }
 
+// A line's last place is looked for from its end back, two cells a step
+// between ideographs, kana and their punctuation: the same places, with the
+// same cells, as the walk from the word's start gives, wherever the word
+// stops and whatever else it holds.
+TEST(TextRulesUtf8, PlacesFromTheEndAreThoseFromTheStart) {
+    static const std::string_view kSimple[] = {"漢", "字", "あ", "カ", "。", "、", "「", "」", "ー", "っ",
+                                               "！", "（", "）", "，", "ａ", "０", "＄", "％", "ﾞ", "々"};
+    using Place = std::pair<std::size_t, std::int64_t>;
+    const auto collect = [](const void* c, std::size_t q, std::int64_t cells) {
+        static_cast<std::vector<Place>*>(const_cast<void*>(c))->push_back({q, cells});
+        return true;
+    };
+    const CellMeasure& measure = TextCellMeasure();
+    std::mt19937 rng(2612);
+    for (int round = 0; round < 3000; ++round) {
+        std::string word;
+        for (int part = 0; part < 3; ++part) {
+            if (rng() % 3 == 0) {
+                const std::string other = RandomWord(rng, rng() % 4 == 0);
+                word += other;
+            }
+            for (std::size_t i = rng() % 12; i > 0; --i) word += kSimple[rng() % std::size(kSimple)];
+        }
+        if (word.empty()) continue;
+        // Stop at every cluster boundary, with the code point after it
+        // known, and at the end with none.
+        for (std::size_t limit = ClusterSize(word);; limit += ClusterSize(std::string_view(word).substr(limit))) {
+            const std::size_t next =
+                limit < word.size() ? DecodeUtf8(std::string_view(word).substr(limit)).Size : 0;
+            const std::string_view text = std::string_view(word).substr(0, limit + next);
+            std::vector<Place> forward, backward;
+            measure.ForEachPlaceInWord(text, limit, &forward, collect);
+            measure.ForEachPlaceInWordFromEnd(text, limit, ClusterTextCells(text.substr(0, limit)), &backward,
+                                              collect);
+            std::reverse(backward.begin(), backward.end());
+            ASSERT_EQ(backward, forward) << Visible(text) << " to " << limit;
+            if (limit >= word.size()) break;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tidewick
