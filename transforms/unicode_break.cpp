@@ -78,7 +78,7 @@ inline Point Read(std::string_view text, std::size_t at) {
     const std::size_t left = text.size() - at;
     const unsigned char lead = p[0];
     if (lead < 0x80) return {lead, 1, Properties(lead)};
-    if (lead >= 0xE1 && lead <= 0xEC && left >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+    if (PlainThreeByteLead(lead) && left >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
         const char32_t cp =
             (static_cast<char32_t>(lead & 0x0F) << 12) | (static_cast<char32_t>(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
         return {cp, 3, Properties(cp)};
@@ -240,7 +240,7 @@ Utf8Span ClusterFit(std::string_view text, std::int64_t width) {
                 continue;
             }
             measure = kJoins;
-        } else if (lead >= 0xE1 && lead <= 0xEC && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
+        } else if (PlainThreeByteLead(lead) && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
                    (p[i + 2] & 0xC0) == 0x80) {
             measure = Measure((static_cast<char32_t>(lead & 0x0F) << 12) |
                               (static_cast<char32_t>(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
@@ -384,7 +384,7 @@ std::size_t LineBreakScanner::Next(bool* mandatory) {
 namespace {
 
 // The classes whose pairs PairBreak judges.
-constexpr C kPairClasses[] = {C::ID, C::CL, C::CP, C::OP, C::NS, C::EX};
+constexpr C kPairClasses[] = {C::ID, C::CL, C::CP, C::OP, C::NS, C::EX, C::QU};
 constexpr std::size_t kClasses = static_cast<std::size_t>(C::ZWJ) + 1;
 
 // The table, from the scanner itself: for each pair of those classes,
@@ -398,9 +398,9 @@ struct PairTable {
             for (std::int8_t& v : row) v = -1;
         }
         // A character of each class, of cluster break Other, among the
-        // ideographic symbols, kana and fullwidth forms.
+        // general punctuation, ideographic symbols, kana and fullwidth forms.
         char32_t sample[kClasses] = {};
-        for (const char32_t from : {char32_t{0x3000}, char32_t{0xFF01}, char32_t{0x4E00}}) {
+        for (const char32_t from : {char32_t{0x2000}, char32_t{0x3000}, char32_t{0xFF01}, char32_t{0x4E00}}) {
             for (char32_t cp = from; cp < from + 0x100; ++cp) {
                 const std::uint16_t props = Properties(cp);
                 const auto c = static_cast<std::size_t>(ClassOf(props));

@@ -107,7 +107,7 @@ std::string_view LineBreakClassName(LineBreakClass c);
 // Whether a line may break between two characters side by side, read
 // without the text around them, where that is enough: both of grapheme
 // cluster break Other (so a cluster boundary lies between them) and of
-// classes ID, CL, CP, OP, NS or EX, for which UAX #14's rules look at the
+// classes ID, CL, CP, OP, NS, EX or QU, for which UAX #14's rules look at the
 // pair alone, whatever comes before or after it. 1 when the scanner finds
 // an opportunity there, 0 when not; -1 for any other pair, which only the
 // scanner can judge. A walk from a line's end back takes it between

@@ -104,8 +104,7 @@ bool IsValidUtf8Scalar(std::string_view text) {
             ++i;
         } else if (lead >= 0xC2 && lead <= 0xDF && continues(i + 1)) {
             i += 2;
-        } else if (((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) && continues(i + 1) &&
-                   continues(i + 2)) {
+        } else if (PlainThreeByteLead(lead) && continues(i + 1) && continues(i + 2)) {
             i += 3;
         } else {
             const Utf8Char c = DecodeUtf8(text.substr(i));
@@ -277,7 +276,7 @@ Utf8Span Utf8Fit(std::string_view text, std::int64_t width) {
         // text, without the general decoder.
         int w = 1;
         std::size_t size = 1;
-        if (lead >= 0xE1 && lead <= 0xEC && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+        if (PlainThreeByteLead(lead) && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
             w = Width((static_cast<char32_t>(lead & 0x0F) << 12) | (static_cast<char32_t>(p[i + 1] & 0x3F) << 6) |
                       (p[i + 2] & 0x3F));
             size = 3;

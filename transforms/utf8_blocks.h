@@ -61,6 +61,11 @@ inline Utf8Span LatinBlock(const unsigned char* p) {
 }
 #endif
 
+// A lead of three bytes that any two continuations make well-formed: not
+// E0 (overlong below A0) nor ED (surrogates from A0). These are all of
+// East Asian text, its fullwidth punctuation (EF) included.
+inline bool PlainThreeByteLead(unsigned char lead) { return lead >= 0xE1 && lead <= 0xEF && lead != 0xED; }
+
 // A word of eight bytes with no high bit: the ASCII fast path.
 inline bool AsciiWord(const char* p) {
     std::uint64_t x;

@@ -92,31 +92,48 @@ void ForEachPlaceInWord(std::string_view text, std::size_t limit, const void* co
     }
 }
 
-// The same places from the last back. Between two simple characters whose
-// pair decides (PairBreak), each two cells wide, the walk steps back a
-// character at a time, so a line costs a few characters; from the first
-// place it cannot judge so, the forward walk finds the rest, handed back
-// last first.
+// The character that ends text[0, end) when it is well-formed: where it
+// starts; end when not (a stray byte, or nothing before end).
+std::size_t CharacterBefore(std::string_view text, std::size_t end) {
+    std::size_t at = end;
+    while (at > 0 && end - at < 4 && (static_cast<unsigned char>(text[at - 1]) & 0xC0) == 0x80) --at;
+    if (at == 0) return end;
+    --at;
+    const Utf8Char c = DecodeUtf8(text.substr(at, end - at));
+    return c.Valid && c.Size == end - at ? at : end;
+}
+
+// The same places from the last back. Between two characters whose pair
+// decides (PairBreak: each a cluster of its own, ideographs, kana, their
+// brackets and punctuation), the walk steps back a character at a time, so
+// that a line costs a few characters; from the first place it cannot judge
+// so, the forward walk finds the rest, handed back last first.
 void ForEachPlaceInWordFromEnd(std::string_view text, std::size_t limit, std::int64_t limitCells,
                                const void* context, bool (*found)(const void*, std::size_t, std::int64_t)) {
     if (!MayHoldSuch(text)) return;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t q = limit;
     std::int64_t cells = limitCells;
-    // Nothing known after the text: its end is no place, and a simple
-    // character last is a cluster of its own.
-    if (q == text.size() && q >= 3 && SimpleWide(p + q - 3, 3) != 0) {
-        q -= 3;
-        cells -= 2;
+    // Nothing known after the text: its end is no place; its last
+    // character is taken as a cluster, which the pair before it confirms.
+    if (q == text.size()) {
+        const std::size_t x = CharacterBefore(text, q);
+        if (x < q) {
+            cells -= ClusterCells(text.substr(x, q - x));
+            q = x;
+        }
     }
-    while (q >= 3 && q < text.size()) {
-        const char32_t x = SimpleWide(p + q - 3, 3);
-        const char32_t y = SimpleWide(p + q, text.size() - q);
-        const int verdict = x == 0 || y == 0 ? -1 : PairBreak(x, y);
+    while (q > 0 && q < text.size()) {
+        const std::size_t x = CharacterBefore(text, q);
+        const Utf8Char y = DecodeUtf8(text.substr(q));
+        if (x == q || !y.Valid) break;
+        const char32_t before = DecodeUtf8(text.substr(x)).Point;
+        const int verdict = PairBreak(before, y.Point);
         if (verdict < 0) break;
-        if (verdict > 0 && !found(context, q, cells)) return;
-        q -= 3;
-        cells -= 2;
+        if (verdict > 0 && (WrittenWithoutSpaces(before) || WrittenWithoutSpaces(y.Point)) &&
+            !found(context, q, cells))
+            return;
+        cells -= ClusterCells(text.substr(x, q - x));
+        q = x;
     }
     if (q == 0) return;
     struct Place {

@@ -339,13 +339,14 @@ TEST(LineBreaks, PairBreakIsTheScannersVerdictInAnyText) {
         {"after a closing bracket, an ideograph", U'」', U'漢', 1},
         {"Latin letters: the scanner's to judge", U'a', U'b', -1},
         {"a fullwidth dollar sign (PR)", U'漢', U'＄', -1},
+        {"before a quotation mark (QU)", U'字', U'“', 0},
         {"a voiced sound mark that joins its kana", U'ｶ', U'ﾞ', -1},
     };
     for (const auto& c : kCases) EXPECT_EQ(PairBreak(c.before, c.after), c.verdict) << c.why;
 
     const std::string_view kPieces[] = {"漢", "字", "あ", "。", "、", "「", "」", "ー", "っ", "！", "（", "）",
                                         "，", "々", "ａ", "０", "＄", "％", "ﾞ", "a", "1", " ", "(", "-",
-                                        "\"", "\xCC\x81", "\xE2\x80\x8D", "\xE2\x80\x8B", "\xD8\x80", "😀"};
+                                        "\"", "“", "”", "\xCC\x81", "\xE2\x80\x8D", "\xE2\x80\x8B", "\xD8\x80", "😀"};
     std::mt19937 rng(1415);
     for (int round = 0; round < 4000; ++round) {
         std::string text;

@@ -594,7 +594,8 @@ TEST(TextRulesUtf8, PropertiesOnRandomParagraphs) {
 // stops and whatever else it holds.
 TEST(TextRulesUtf8, PlacesFromTheEndAreThoseFromTheStart) {
     static const std::string_view kSimple[] = {"漢", "字", "あ", "カ", "。", "、", "「", "」", "ー", "っ",
-                                               "！", "（", "）", "，", "ａ", "０", "＄", "％", "ﾞ", "々"};
+                                               "！", "（", "）", "，", "ａ", "０", "＄", "％", "ﾞ", "々",
+                                               "“", "”", "《", "\"", "(", "!", "😀", "\xAB", "\xBB"};
     using Place = std::pair<std::size_t, std::int64_t>;
     const auto collect = [](const void* c, std::size_t q, std::int64_t cells) {
         static_cast<std::vector<Place>*>(const_cast<void*>(c))->push_back({q, cells});
