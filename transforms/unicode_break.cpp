@@ -220,6 +220,26 @@ Utf8Span ClusterFit(std::string_view text, std::int64_t width) {
             nextBlock = i + 8;
         }
 #endif
+        if (PlainThreeByteLead(lead)) {
+            // East Asian text: a run of three-byte characters, each a
+            // cluster of its own or a zero-width mark, in a loop of its own;
+            // a character cut short, or one that may join, goes the
+            // general way below.
+            const std::size_t from = i;
+            while (i + 2 < n && PlainThreeByteLead(p[i]) && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+                const unsigned char m = Measure((static_cast<char32_t>(p[i] & 0x0F) << 12) |
+                                                (static_cast<char32_t>(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+                if (m == kJoins) break;
+                if (m < kZeroWidthMark) {
+                    if (cells + m > width) return {i, cells};
+                    start = i;
+                    startCells = cells;
+                    cells += m;
+                }
+                i += 3;
+            }
+            if (i > from) continue;
+        }
         unsigned char measure;
         std::size_t size = 1;
         if (lead < 0x80) {

@@ -93,49 +93,46 @@ void ForEachPlaceInWord(std::string_view text, std::size_t limit, const void* co
 }
 
 // The character that ends text[0, end) when it is well-formed: where it
-// starts; end when not (a stray byte, or nothing before end).
-std::size_t CharacterBefore(std::string_view text, std::size_t end) {
+// starts (At) and its code point; At == end when it is not (a stray byte,
+// or nothing before end).
+struct Character {
+    std::size_t At;
+    char32_t Point;
+};
+Character CharacterBefore(std::string_view text, std::size_t end) {
+    if (end == 0) return {end, 0};
+    if (static_cast<unsigned char>(text[end - 1]) < 0x80) return {end - 1, static_cast<unsigned char>(text[end - 1])};
     std::size_t at = end;
     while (at > 0 && end - at < 4 && (static_cast<unsigned char>(text[at - 1]) & 0xC0) == 0x80) --at;
-    if (at == 0) return end;
+    if (at == 0) return {end, 0};
     --at;
     const Utf8Char c = DecodeUtf8(text.substr(at, end - at));
-    return c.Valid && c.Size == end - at ? at : end;
+    return c.Valid && c.Size == end - at ? Character{at, c.Point} : Character{end, 0};
 }
 
 // The same places from the last back. Between two characters whose pair
 // decides (PairBreak: each a cluster of its own, ideographs, kana, their
 // brackets and punctuation), the walk steps back a character at a time, so
-// that a line costs a few characters; from the first place it cannot judge
-// so, the forward walk finds the rest, handed back last first.
+// that a line costs a few characters. Where a pair does not decide, the
+// forward walk finds the places back to the last pair before it that does:
+// started at that pair's first character, the scanner reads the same from
+// there on as on the whole text, for what it remembers of the text before
+// bears only on the pair itself.
 void ForEachPlaceInWordFromEnd(std::string_view text, std::size_t limit, std::int64_t limitCells,
                                const void* context, bool (*found)(const void*, std::size_t, std::int64_t)) {
     if (!MayHoldSuch(text)) return;
     std::size_t q = limit;
     std::int64_t cells = limitCells;
-    // Nothing known after the text: its end is no place; its last
-    // character is taken as a cluster, which the pair before it confirms.
-    if (q == text.size()) {
-        const std::size_t x = CharacterBefore(text, q);
-        if (x < q) {
-            cells -= ClusterCells(text.substr(x, q - x));
-            q = x;
+    // Nothing known after the text, or a space after it (no break comes
+    // before a space): its end is no place; its last character is taken as
+    // a cluster, which the pair before it confirms.
+    if (q == text.size() || text[q] == ' ') {
+        const Character x = CharacterBefore(text, q);
+        if (x.At < q) {
+            cells -= ClusterCells(text.substr(x.At, q - x.At));
+            q = x.At;
         }
     }
-    while (q > 0 && q < text.size()) {
-        const std::size_t x = CharacterBefore(text, q);
-        const Utf8Char y = DecodeUtf8(text.substr(q));
-        if (x == q || !y.Valid) break;
-        const char32_t before = DecodeUtf8(text.substr(x)).Point;
-        const int verdict = PairBreak(before, y.Point);
-        if (verdict < 0) break;
-        if (verdict > 0 && (WrittenWithoutSpaces(before) || WrittenWithoutSpaces(y.Point)) &&
-            !found(context, q, cells))
-            return;
-        cells -= ClusterCells(text.substr(x, q - x));
-        q = x;
-    }
-    if (q == 0) return;
     struct Place {
         std::size_t Q;
         std::int64_t Cells;
@@ -145,9 +142,46 @@ void ForEachPlaceInWordFromEnd(std::string_view text, std::size_t limit, std::in
         static_cast<std::vector<Place>*>(const_cast<void*>(c))->push_back({at, atCells});
         return true;
     };
-    ForEachPlaceInWord(text, q, &places, collect);
-    for (auto place = places.rbegin(); place != places.rend(); ++place) {
-        if (!found(context, place->Q, place->Cells)) return;
+    while (q > 0) {
+        // Pair by pair while the pairs decide.
+        while (q > 0 && q < text.size()) {
+            const Character x = CharacterBefore(text, q);
+            const Utf8Char y = DecodeUtf8(text.substr(q));
+            if (x.At == q || !y.Valid) break;
+            const int verdict = PairBreak(x.Point, y.Point);
+            if (verdict < 0) break;
+            if (verdict > 0 && (WrittenWithoutSpaces(x.Point) || WrittenWithoutSpaces(y.Point)) &&
+                !found(context, q, cells))
+                return;
+            cells -= ClusterCells(text.substr(x.At, q - x.At));
+            q = x.At;
+        }
+        if (q == 0) return;
+        // Forward from the last pair before q where the scanner may start,
+        // looked for a few characters back (a Latin word among ideographs):
+        // past them, from the text's start.
+        constexpr std::size_t kReach = 8;
+        std::size_t restart = 0;        // where its first character starts
+        std::int64_t restartCells = 0;  // the cells before it
+        for (std::size_t r = q, steps = 0; r > 0 && steps < kReach; ++steps) {
+            const Character x = CharacterBefore(text, r);
+            if (x.At == r) break;
+            const Utf8Char after = DecodeUtf8(text.substr(r));
+            if (r < q && after.Valid && PairBreak(x.Point, after.Point) >= 0) {
+                restart = x.At;
+                restartCells = limitCells - ClusterTextCells(text.substr(r, limit - r)) -
+                               ClusterCells(text.substr(x.At, r - x.At));
+                break;
+            }
+            r = x.At;
+        }
+        places.clear();
+        ForEachPlaceInWord(text.substr(restart), q - restart, &places, collect);
+        for (auto place = places.rbegin(); place != places.rend(); ++place) {
+            if (!found(context, restart + place->Q, restartCells + place->Cells)) return;
+        }
+        q = restart;
+        cells = restartCells;
     }
 }
 
@@ -170,14 +204,15 @@ bool EndsWithoutSpaces(std::string_view text) {
     // After ASCII a cluster ends (only LF joins CR), and the characters
     // written without spaces are all read within LastClusterStart's reach.
     if (text.empty() || static_cast<unsigned char>(text.back()) < 0x80) return false;
-    // A simple character last, after ASCII or another one, is the last
-    // cluster: no prepended character stands before it.
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    if (n >= 3 && SimpleWide(p + n - 3, 3) != 0 && (n == 3 || p[n - 4] < 0x80 || (n >= 6 && SimpleWide(p + n - 6, 3) != 0)))
-        return true;
-    return MayHoldSuch(text.substr(text.size() > 32 ? text.size() - 32 : 0)) &&
-           WrittenWithoutSpaces(LastClusterStart(text));
+    const std::string_view reach = text.substr(text.size() > 32 ? text.size() - 32 : 0);
+    if (!MayHoldSuch(reach)) return false;
+    // The last character starts the last cluster when it and the one
+    // before it are clusters of their own, as where their pair decides.
+    if (const Character last = CharacterBefore(reach, reach.size()); last.At > 0 && last.At < reach.size()) {
+        const Character before = CharacterBefore(reach, last.At);
+        if (before.At < last.At && PairBreak(before.Point, last.Point) >= 0) return WrittenWithoutSpaces(last.Point);
+    }
+    return WrittenWithoutSpaces(LastClusterStart(text));
 }
 
 const CellMeasure& TextCellMeasure() {

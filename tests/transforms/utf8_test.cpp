@@ -588,14 +588,15 @@ TEST(TextRulesUtf8, PropertiesOnRandomParagraphs) {
     }
 }
 
-// A line's last place is looked for from its end back, two cells a step
-// between ideographs, kana and their punctuation: the same places, with the
-// same cells, as the walk from the word's start gives, wherever the word
-// stops and whatever else it holds.
+// A line's last place is looked for from its end back, a character a step
+// where the pair decides and forward from such a pair where not: the same
+// places, with the same cells, as the walk from the word's start gives,
+// wherever the word stops and whatever else it holds.
 TEST(TextRulesUtf8, PlacesFromTheEndAreThoseFromTheStart) {
     static const std::string_view kSimple[] = {"漢", "字", "あ", "カ", "。", "、", "「", "」", "ー", "っ",
                                                "！", "（", "）", "，", "ａ", "０", "＄", "％", "ﾞ", "々",
-                                               "“", "”", "《", "\"", "(", "!", "😀", "\xAB", "\xBB"};
+                                               "“", "”", "《", "\"", "(", "!", "😀", "\xAB", "\xBB",
+                                               "1", "%", "$", "-", "\xCC\x81"};
     using Place = std::pair<std::size_t, std::int64_t>;
     const auto collect = [](const void* c, std::size_t q, std::int64_t cells) {
         static_cast<std::vector<Place>*>(const_cast<void*>(c))->push_back({q, cells});
