@@ -190,7 +190,7 @@ public:
         soft_ = SoftBreak(r);
         if (continues) {
             if (!r.Text.empty()) {
-                filler_.Feed(" ");
+                spaceBefore_ = true;
                 FeedWords(r.Text);
             }
             fedLineEnd_ = lineEnd;
@@ -244,7 +244,7 @@ private:
             }
             Start();
             filler_.Feed(markerText);
-            if (!words.empty()) filler_.Feed(" ");
+            spaceBefore_ = !words.empty();
             FeedWords(words);
             markerAlone_ = words.empty();
             fedLineEnd_ = lineEnd;
@@ -332,6 +332,7 @@ private:
         lastFedWithoutSpaces_ = false;
         markerAlone_ = false;
         joinedClose_ = false;
+        spaceBefore_ = false;
     }
 
     // Whether held_ may still be a closing: a short line ending in a comma,
@@ -387,7 +388,7 @@ private:
         // A marker alone on its line is one space from its item's words.
         const bool close = !markerAlone_ && layout_.Measure == TextEncoding::Utf8 && !layout_.Flowed &&
                            (lastFedWithoutSpaces_ || StartsWithoutSpaces(next));
-        if (!close) filler_.Feed(" ");
+        spaceBefore_ = !close;
         markerAlone_ = false;
         joinedClose_ = close;
     }
@@ -403,12 +404,26 @@ private:
         joinedClose_ = false;
         while (!rest.empty()) {
             const std::size_t end = SingleSpacedRun(rest);
-            filler_.Feed(rest.substr(0, end));
+            FeedRun(rest.substr(0, end));
             std::size_t next = end;
             while (next < rest.size() && IsAsciiWhitespace(rest[next])) ++next;
-            if (next < rest.size()) filler_.Feed(" ");
+            spaceBefore_ = next < rest.size();
             rest.remove_prefix(next);
         }
+    }
+
+    // Words that go on after a space: a mark that starts them joins the
+    // space in one cluster, which is measured whole, so they go in with it.
+    void FeedRun(std::string_view run) {
+        if (spaceBefore_) {
+            spaceBefore_ = false;
+            if (layout_.Measure == TextEncoding::Utf8 && StartsWithJoiner(run)) {
+                spaced_.assign(1, ' ').append(run);
+                return filler_.Feed(spaced_);
+            }
+            filler_.Feed(" ");
+        }
+        filler_.Feed(run);
     }
 
     const Layout& layout_;
@@ -422,6 +437,8 @@ private:
     bool lastFedWithoutSpaces_ = false;  // the words fed last end in a character written without spaces
     bool markerAlone_ = false;           // the open item's marker is all that was fed of it
     bool joinedClose_ = false;           // the line being fed joined the words before without a space
+    bool spaceBefore_ = false;           // one space goes before the next words fed
+    std::string spaced_;                 // that space and words a mark starts
     std::int64_t itemIndent_ = 0;        // the open item's indentation, as written
     std::int64_t itemColumn_ = 0;        // the column of its first word, as written
     std::string_view prefix_;

@@ -359,6 +359,9 @@ const Utf8Case kLineBreakCases[] = {
     {"an emoji with its skin tone is two cells", Op::Left, 0, 5, 0, "👍🏽 ab\n", "👍🏽 ab\n"},
     {"a heart with its emoji selector is two cells", Op::Right, 0, 4, 0, "❤\uFE0F\n", "  ❤\uFE0F\n"},
     {"a Hangul syllable from jamo is two cells", Op::Right, 0, 4, 0, "\u1100\u1161\u11A8\n", "  \u1100\u1161\u11A8\n"},
+    {"a spacing mark joins the space before it", Op::Right, 0, 8, 0, "ab \u0903cd\n", "   ab \u0903cd\n"},
+    {"and the space a tab becomes", Op::Right, 0, 8, 0, "ab\t\u0903cd\n", "   ab \u0903cd\n"},
+    {"and the space a line end becomes", Op::Center, 0, 9, 0, "ab\n\u0903cd\n", "  ab \u0903cd\n"},
 };
 
 TEST(TextRulesUtf8, LinesBreakWhereUnicodeAllows) {
