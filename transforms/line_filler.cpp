@@ -32,7 +32,8 @@ bool LineFiller::MayBreakBefore(std::string_view from, std::size_t at, std::stri
         for (std::size_t i = 0; i < s.size(); ++i) {
             // Where lines break inside words, a line may end before the
             // next character written without spaces: the word ends there.
-            if (s[i] == ' ' || (static_cast<unsigned char>(s[i]) >= 0xE2 && BreaksInsideWords() &&
+            // (ASCII is written with spaces.)
+            if (s[i] == ' ' || (static_cast<unsigned char>(s[i]) >= 0x80 && BreaksInsideWords() &&
                                 cells_->StartsWithoutSpaces(s.substr(i))))
                 return !noLineStart_(std::string_view(word, n));
             if (n == sizeof word) return true;
@@ -44,17 +45,6 @@ bool LineFiller::MayBreakBefore(std::string_view from, std::size_t at, std::stri
 
 namespace {
 
-// Whether the word from[start, end) may hold a place to break: one side of
-// every place is a character from U+2000 on (lead byte 0xE2 and up), in the
-// word or right after it, which may not be known yet.
-bool MayHoldPlace(std::string_view from, std::size_t start, std::size_t end, std::string_view after) {
-    if (end == start) return false;
-    const std::string_view next = end < from.size() ? from.substr(end) : after;
-    if (next.empty() || static_cast<unsigned char>(next[0]) >= 0xE2) return true;
-    const std::string_view word = from.substr(start, end - start);
-    return std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE2; });
-}
-
 // The text after the run of spaces that starts at from[at], in from or
 // after it; empty when nothing but spaces was fed after it.
 std::string_view AfterSpaces(std::string_view from, std::size_t at, std::string_view after) {
@@ -65,6 +55,13 @@ std::string_view AfterSpaces(std::string_view from, std::size_t at, std::string_
 }
 
 }  // namespace
+
+bool LineFiller::MayHoldPlace(std::string_view from, std::size_t start, std::size_t end, std::string_view after) const {
+    if (end == start) return false;
+    // What follows the word may decide its last place; not fed yet, it may.
+    const std::string_view next = end < from.size() ? from.substr(end, 1) : after.substr(0, 1);
+    return next.empty() || cells_->MayHoldPlaces(next) || cells_->MayHoldPlaces(from.substr(start, end - start));
+}
 
 bool LineFiller::SpaceWaits(std::string_view from, std::size_t p, std::string_view after) const {
     if (noLineStart_ != nullptr && p + 1 == from.size() && after.empty()) return true;
@@ -89,7 +86,6 @@ bool LineFiller::SpaceBreaks(std::string_view from, std::size_t p, std::string_v
         while (!before.empty() && before.back() == ' ') before.remove_suffix(1);
         text = before;
     }
-    if (text.empty() || static_cast<unsigned char>(text.back()) < 0x80) return true;
     return !cells_->EndsWithoutSpaces(text);
 }
 

@@ -135,6 +135,9 @@ private:
     // last thing fed, whether to wait for what follows it.
     bool SpaceBreaks(std::string_view from, std::size_t p, std::string_view after, std::string_view before = {}) const;
     bool SpaceWaits(std::string_view from, std::size_t p, std::string_view after) const;
+    // Whether the word from[start, end) may hold a place to break, at a
+    // glance (CellMeasure::MayHoldPlaces on it and what follows it).
+    bool MayHoldPlace(std::string_view from, std::size_t start, std::size_t end, std::string_view after) const;
     // Breaks inside words: under BreakRule::Text, when the measure knows
     // where, not flowed.
     bool BreaksInsideWords() const {

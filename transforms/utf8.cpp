@@ -235,7 +235,8 @@ std::int64_t Utf8Cells(std::string_view text) {
 
 const CellMeasure& Utf8CellMeasure() {
     constexpr auto size = [](std::string_view text) { return DecodeUtf8(text).Size; };
-    static constexpr CellMeasure kUtf8Cells{Utf8Cells, Utf8Fit, size, nullptr, nullptr, nullptr, nullptr, nullptr, size};
+    static constexpr CellMeasure kUtf8Cells{Utf8Cells, Utf8Fit, size, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, size};
     return kUtf8Cells;
 }
 

@@ -76,6 +76,9 @@ struct CellMeasure {
     // cells of text[0, q), in order, until found returns false.
     void (*ForEachPlaceInWord)(std::string_view text, std::size_t limit, const void* context,
                                bool (*found)(const void* context, std::size_t q, std::int64_t cells));
+    // Whether text, a word or the start of what follows it, may hold or
+    // decide a place inside a word: false rules places out at a glance.
+    bool (*MayHoldPlaces)(std::string_view text);
     // The same places from the last back, for a caller that wants the last
     // that fits: text[0, limit) is limitCells wide. Null with the above.
     void (*ForEachPlaceInWordFromEnd)(std::string_view text, std::size_t limit, std::int64_t limitCells,

@@ -217,7 +217,8 @@ bool EndsWithoutSpaces(std::string_view text) {
 
 const CellMeasure& TextCellMeasure() {
     static constexpr CellMeasure kClusters{
-        ClusterTextCells,   ClusterFit,        ClusterSize,       ForEachPlaceInWord, ForEachPlaceInWordFromEnd,
+        ClusterTextCells, ClusterFit, ClusterSize,
+        ForEachPlaceInWord, MayHoldSuch, ForEachPlaceInWordFromEnd,
         StartsWithoutSpaces, EndsWithoutSpaces, StartsWithJoiner,
         [](std::string_view text) { return DecodeUtf8(text).Size; }};
     return kClusters;
