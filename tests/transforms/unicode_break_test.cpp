@@ -1,5 +1,5 @@
 // Grapheme clusters, their cells and line break opportunities on UTF-8
-// text; unicode_break_data_test.cpp holds them to Unicode's own test files.
+// text; unicode_data_test.cpp holds them to Unicode's own test files.
 #include "transforms/unicode_break.h"
 
 #include <gtest/gtest.h>
