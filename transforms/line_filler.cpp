@@ -280,8 +280,11 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
             putCells = dropCells = windowCells;
         } else {
             // A word wider than the line goes whole, up to the place after
-            // it; until that place comes, the word waits in carried_.
-            const Break inHeld = inPlace ? kNoBreak : NextBreak(held, window.size(), tail);
+            // it; until that place comes, the word waits in carried_. That
+            // place may lie inside the window, before characters that take
+            // no room: it is looked for from the part that fits.
+            const std::size_t fits = Fit(window, w).Bytes;
+            const Break inHeld = inPlace ? kNoBreak : NextBreak(held, fits, tail);
             if (inHeld != kNoBreak && inHeld != kWaitBreak) {
                 put = inHeld.Put;
                 putCells = Cells(held.substr(0, put));
@@ -289,7 +292,7 @@ void LineFiller::Feed(std::string_view tail, bool tailMayHoldLf) {
                 dropCells = putCells + static_cast<std::int64_t>(drop - put);
             } else {
                 const Break inTail =
-                    NextBreak(tail, inPlace ? window.size() : 0, {}, inPlace ? std::string_view() : held);
+                    NextBreak(tail, inPlace ? fits : 0, {}, inPlace ? std::string_view() : held);
                 const bool none = inTail == kNoBreak || inTail == kWaitBreak;
                 if (none || !inPlace) {
                     const std::string_view rest = none ? tail : tail.substr(0, inTail.Put);

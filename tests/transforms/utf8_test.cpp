@@ -362,6 +362,8 @@ const Utf8Case kLineBreakCases[] = {
     {"a spacing mark joins the space before it", Op::Right, 0, 8, 0, "ab \u0903cd\n", "   ab \u0903cd\n"},
     {"and the space a tab becomes", Op::Right, 0, 8, 0, "ab\t\u0903cd\n", "   ab \u0903cd\n"},
     {"and the space a line end becomes", Op::Center, 0, 9, 0, "ab\n\u0903cd\n", "  ab \u0903cd\n"},
+    {"a character too wide for the line, then one that takes no room: a place between them", Op::Left, 0, 1, 0,
+     "漢\u2062字\n", "漢\n\u2062\n字\n"},
 };
 
 TEST(TextRulesUtf8, LinesBreakWhereUnicodeAllows) {
