@@ -186,12 +186,12 @@ std::int64_t ClusterTextCells(std::string_view text) {
     return ClusterFit(text, std::numeric_limits<std::int64_t>::max()).Cells;
 }
 
-// Code point by code point as Utf8Fit goes while no character can join
-// another in a way that changes the cells: then each cluster is a character
-// that always begins one (measure 0-2, its width) and zero-width marks
-// (measure 3). A character that may join (measure 4) sends the measure back
-// to the last place known to begin a cluster, to go on a cluster at a time
-// until past that character.
+// Code point by code point, as CellWidth counts them, while no character
+// can join another in a way that changes the cells: then each cluster is a
+// character that always begins one (measure 0-2, its width) and zero-width
+// marks (measure 3). A character that may join (measure 4) sends the
+// measure back to the last place known to begin a cluster, to go on a
+// cluster at a time until past that character.
 Utf8Span ClusterFit(std::string_view text, std::int64_t width) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
@@ -208,7 +208,7 @@ Utf8Span ClusterFit(std::string_view text, std::int64_t width) {
         // Latin text sixteen bytes at a time while they fit whole; a block
         // begins a cluster, as each of its characters does.
         if (lead < 0xCC && i >= nextBlock && i + 16 <= n && cells + 16 <= width) {
-            const Utf8Span block = LatinBlock<true>(p + i);
+            const Utf8Span block = LatinBlock(p + i);
             if (block.Bytes > 0) {
                 start = i;
                 startCells = cells;

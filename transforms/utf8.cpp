@@ -240,58 +240,18 @@ const CellMeasure& Utf8CellMeasure() {
     return kUtf8Cells;
 }
 
+// Character by character: the text rules measure clusters (ClusterFit,
+// which has the fast paths), so this count serves the tests and the
+// benchmarks as the plain one.
 Utf8Span Utf8Fit(std::string_view text, std::int64_t width) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
     std::int64_t cells = 0;
     std::size_t i = 0;
-#if defined(__SSE2__)
-    std::size_t nextBlock = 0;  // where a block is worth trying again
-#endif
-    while (i < n) {
-        const unsigned char lead = p[i];
-#if defined(__SSE2__)
-        // Latin text sixteen bytes at a time while they fit whole.
-        if (lead < 0xCC && i >= nextBlock && i + 16 <= n && cells + 16 <= width) {
-            const Utf8Span block = LatinBlock<false>(p + i);
-            i += block.Bytes;
-            cells += block.Cells;
-            // A block that stops at once is tried again a few bytes on.
-            if (block.Bytes == 0) nextBlock = i + 8;
-            if (block.Bytes > 0) continue;
-        }
-#endif
-        if (lead < 0x80) {
-            // Eight ASCII bytes at a time while they fit whole.
-            if (i + 8 <= n && cells + 8 <= width && AsciiWord(text.data() + i)) {
-                i += 8;
-                cells += 8;
-                continue;
-            }
-            if (cells + 1 > width) break;
-            ++cells;
-            ++i;
-            continue;
-        }
-        // Two- and three-byte characters, all of European and East Asian
-        // text, without the general decoder.
-        int w = 1;
-        std::size_t size = 1;
-        if (PlainThreeByteLead(lead) && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
-            w = Width((static_cast<char32_t>(lead & 0x0F) << 12) | (static_cast<char32_t>(p[i + 1] & 0x3F) << 6) |
-                      (p[i + 2] & 0x3F));
-            size = 3;
-        } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
-            w = Width((static_cast<char32_t>(lead & 0x1F) << 6) | (p[i + 1] & 0x3F));
-            size = 2;
-        } else {
-            const Utf8Char c = DecodeUtf8(text.substr(i));
-            if (c.Valid) w = Width(c.Point);
-            size = c.Size;
-        }
+    while (i < text.size()) {
+        const Utf8Char c = DecodeUtf8(text.substr(i));
+        const int w = c.Valid ? Width(c.Point) : 1;
         if (cells + w > width) break;
         cells += w;
-        i += size;
+        i += c.Size;
     }
     return {i, cells};
 }

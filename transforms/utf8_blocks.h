@@ -1,5 +1,5 @@
-// The fast paths of the UTF-8 measures (utf8.cpp, unicode_break.cpp): runs
-// of ASCII and of Latin letters taken many bytes at a time.
+// The fast paths of the UTF-8 measure and checks (unicode_break.cpp,
+// utf8.cpp): runs of ASCII and of Latin letters taken many bytes at a time.
 #pragma once
 
 #include <cstdint>
@@ -30,22 +30,15 @@ inline int Ones16(unsigned x) {
 // such lead; and its cells: a character is each byte but the continuations
 // that follow a lead, a stray continuation being a byte of its own. The
 // byte after the start is a lead of another kind or an invalid byte, never
-// a continuation, so the start is whole characters. With kStopAtCr, a CR
-// ends the start too: it joins the LF after it in one grapheme cluster.
-template <bool kStopAtCr>
+// a continuation, so the start is whole characters. A CR ends the start
+// too: it joins the LF after it in one grapheme cluster.
 inline Utf8Span LatinBlock(const unsigned char* p) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(0xCB))), x);  // <= 0xCB
-    __m128i overlong;  // C0 or C1; or CR
-    if constexpr (kStopAtCr) {
-        // C0 and C1 as one compare, which pays for the CR's.
-        overlong = _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xFE))),
-                                               _mm_set1_epi8(static_cast<char>(0xC0))),
-                                _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
-    } else {
-        overlong = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC0))),
-                                _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC1))));
-    }
+    // C0 and C1 as one compare, which pays for the CR's.
+    const __m128i overlong = _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                                         _mm_set1_epi8(static_cast<char>(0xC0))),
+                                          _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
     const __m128i lead = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(0xC2))), x);  // >= 0xC2
     const __m128i cont = _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xC0))),
                                         _mm_set1_epi8(static_cast<char>(0x80)));

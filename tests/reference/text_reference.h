@@ -6,8 +6,10 @@
 // it ends, its closing and the code after it, instead of reading line by
 // line.
 // Slow and plain on purpose, like reference.h; the shipped transforms must
-// give the same bytes. Widths in UTF-8 are counted by the shipped Utf8Cells,
-// and the code page 437 tables are the shipped ones: data, not behaviour.
+// give the same bytes. Widths in UTF-8 are counted by the shipped
+// ClusterTextCells and lines break where the shipped LineBreakScanner
+// allows, both held to Unicode's own data and tests; the code page 437
+// tables are the shipped ones: data, not behaviour.
 #pragma once
 
 #include <cstdint>
