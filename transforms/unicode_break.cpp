@@ -78,9 +78,8 @@ inline Point Read(std::string_view text, std::size_t at) {
     const std::size_t left = text.size() - at;
     const unsigned char lead = p[0];
     if (lead < 0x80) return {lead, 1, Properties(lead)};
-    if (PlainThreeByteLead(lead) && left >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-        const char32_t cp =
-            (static_cast<char32_t>(lead & 0x0F) << 12) | (static_cast<char32_t>(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    if (PlainThreeByte(p, left)) {
+        const char32_t cp = ThreeByteCodePoint(p);
         return {cp, 3, Properties(cp)};
     }
     if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (p[1] & 0xC0) == 0x80) {
@@ -226,9 +225,8 @@ Utf8Span ClusterFit(std::string_view text, std::int64_t width) {
             // a character cut short, or one that may join, goes the
             // general way below.
             const std::size_t from = i;
-            while (i + 2 < n && PlainThreeByteLead(p[i]) && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
-                const unsigned char m = Measure((static_cast<char32_t>(p[i] & 0x0F) << 12) |
-                                                (static_cast<char32_t>(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            while (PlainThreeByte(p + i, n - i)) {
+                const unsigned char m = Measure(ThreeByteCodePoint(p + i));
                 if (m == kJoins) break;
                 if (m < kZeroWidthMark) {
                     if (cells + m > width) return {i, cells};
@@ -260,10 +258,8 @@ Utf8Span ClusterFit(std::string_view text, std::int64_t width) {
                 continue;
             }
             measure = kJoins;
-        } else if (PlainThreeByteLead(lead) && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
-                   (p[i + 2] & 0xC0) == 0x80) {
-            measure = Measure((static_cast<char32_t>(lead & 0x0F) << 12) |
-                              (static_cast<char32_t>(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+        } else if (PlainThreeByte(p + i, n - i)) {
+            measure = Measure(ThreeByteCodePoint(p + i));
             size = 3;
         } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
             measure = Measure((static_cast<char32_t>(lead & 0x1F) << 6) | (p[i + 1] & 0x3F));

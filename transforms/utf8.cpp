@@ -104,7 +104,7 @@ bool IsValidUtf8Scalar(std::string_view text) {
             ++i;
         } else if (lead >= 0xC2 && lead <= 0xDF && continues(i + 1)) {
             i += 2;
-        } else if (PlainThreeByteLead(lead) && continues(i + 1) && continues(i + 2)) {
+        } else if (PlainThreeByte(p + i, n - i)) {
             i += 3;
         } else {
             const Utf8Char c = DecodeUtf8(text.substr(i));

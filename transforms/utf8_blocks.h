@@ -59,6 +59,16 @@ inline Utf8Span LatinBlock(const unsigned char* p) {
 // East Asian text, its fullwidth punctuation (EF) included.
 inline bool PlainThreeByteLead(unsigned char lead) { return lead >= 0xE1 && lead <= 0xEF && lead != 0xED; }
 
+// Whether the left bytes at p start with such a character, whole.
+inline bool PlainThreeByte(const unsigned char* p, std::size_t left) {
+    return left >= 3 && PlainThreeByteLead(p[0]) && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80;
+}
+
+// The code point of the three-byte character at p, which is well-formed.
+inline char32_t ThreeByteCodePoint(const unsigned char* p) {
+    return (static_cast<char32_t>(p[0] & 0x0F) << 12) | (static_cast<char32_t>(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+}
+
 // A word of eight bytes with no high bit: the ASCII fast path.
 inline bool AsciiWord(const char* p) {
     std::uint64_t x;

@@ -5,6 +5,7 @@
 
 #include "transforms/text.h"
 #include "transforms/unicode_break.h"
+#include "transforms/utf8_blocks.h"
 
 namespace tidewick {
 
@@ -51,9 +52,8 @@ bool MayHoldSuch(std::string_view text) {
 // ideographic comma and full stop, corner brackets and the fullwidth ASCII
 // forms; 0 otherwise.
 char32_t SimpleWide(const unsigned char* p, std::size_t size) {
-    if (size < 3 || p[0] < 0xE3 || (p[0] > 0xE9 && p[0] != 0xEF) || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
-        return 0;
-    const char32_t cp = ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+    if (!utf8_blocks::PlainThreeByte(p, size)) return 0;
+    const char32_t cp = utf8_blocks::ThreeByteCodePoint(p);
     const bool simple = (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3041 && cp <= 0x3096) ||
                         (cp >= 0x30A1 && cp <= 0x30FA) || cp == 0x3001 || cp == 0x3002 ||
                         (cp >= 0x300C && cp <= 0x300F) || (cp >= 0xFF01 && cp <= 0xFF5E);
@@ -99,7 +99,7 @@ struct Character {
     std::size_t At;
     char32_t Point;
 };
-Character CharacterBefore(std::string_view text, std::size_t end) {
+inline Character CharacterBefore(std::string_view text, std::size_t end) {
     if (end == 0) return {end, 0};
     if (static_cast<unsigned char>(text[end - 1]) < 0x80) return {end - 1, static_cast<unsigned char>(text[end - 1])};
     std::size_t at = end;
@@ -108,6 +108,20 @@ Character CharacterBefore(std::string_view text, std::size_t end) {
     --at;
     const Utf8Char c = DecodeUtf8(text.substr(at, end - at));
     return c.Valid && c.Size == end - at ? Character{at, c.Point} : Character{end, 0};
+}
+
+// The characters on either side of text[q] and what PairBreak says of
+// them; Verdict -1 also where either is not well-formed or missing.
+struct Pair {
+    Character Before;
+    char32_t After;
+    int Verdict;
+};
+inline Pair PairAt(std::string_view text, std::size_t q) {
+    const Character before = CharacterBefore(text, q);
+    if (before.At == q || q == text.size()) return {before, 0, -1};
+    const Utf8Char after = DecodeUtf8(text.substr(q));
+    return {before, after.Point, after.Valid ? PairBreak(before.Point, after.Point) : -1};
 }
 
 // The same places from the last back. Between two characters whose pair
@@ -144,17 +158,14 @@ void ForEachPlaceInWordFromEnd(std::string_view text, std::size_t limit, std::in
     };
     while (q > 0) {
         // Pair by pair while the pairs decide.
-        while (q > 0 && q < text.size()) {
-            const Character x = CharacterBefore(text, q);
-            const Utf8Char y = DecodeUtf8(text.substr(q));
-            if (x.At == q || !y.Valid) break;
-            const int verdict = PairBreak(x.Point, y.Point);
-            if (verdict < 0) break;
-            if (verdict > 0 && (WrittenWithoutSpaces(x.Point) || WrittenWithoutSpaces(y.Point)) &&
+        while (q > 0) {
+            const Pair pair = PairAt(text, q);
+            if (pair.Verdict < 0) break;
+            if (pair.Verdict > 0 && (WrittenWithoutSpaces(pair.Before.Point) || WrittenWithoutSpaces(pair.After)) &&
                 !found(context, q, cells))
                 return;
-            cells -= ClusterCells(text.substr(x.At, q - x.At));
-            q = x.At;
+            cells -= ClusterCells(text.substr(pair.Before.At, q - pair.Before.At));
+            q = pair.Before.At;
         }
         if (q == 0) return;
         // Forward from the last pair before q where the scanner may start,
@@ -164,16 +175,15 @@ void ForEachPlaceInWordFromEnd(std::string_view text, std::size_t limit, std::in
         std::size_t restart = 0;        // where its first character starts
         std::int64_t restartCells = 0;  // the cells before it
         for (std::size_t r = q, steps = 0; r > 0 && steps < kReach; ++steps) {
-            const Character x = CharacterBefore(text, r);
-            if (x.At == r) break;
-            const Utf8Char after = DecodeUtf8(text.substr(r));
-            if (r < q && after.Valid && PairBreak(x.Point, after.Point) >= 0) {
-                restart = x.At;
+            const Pair pair = PairAt(text, r);
+            if (pair.Before.At == r) break;
+            if (r < q && pair.Verdict >= 0) {
+                restart = pair.Before.At;
                 restartCells = limitCells - ClusterTextCells(text.substr(r, limit - r)) -
-                               ClusterCells(text.substr(x.At, r - x.At));
+                               ClusterCells(text.substr(restart, r - restart));
                 break;
             }
-            r = x.At;
+            r = pair.Before.At;
         }
         places.clear();
         ForEachPlaceInWord(text.substr(restart), q - restart, &places, collect);
@@ -208,9 +218,8 @@ bool EndsWithoutSpaces(std::string_view text) {
     if (!MayHoldSuch(reach)) return false;
     // The last character starts the last cluster when it and the one
     // before it are clusters of their own, as where their pair decides.
-    if (const Character last = CharacterBefore(reach, reach.size()); last.At > 0 && last.At < reach.size()) {
-        const Character before = CharacterBefore(reach, last.At);
-        if (before.At < last.At && PairBreak(before.Point, last.Point) >= 0) return WrittenWithoutSpaces(last.Point);
+    if (const std::size_t last = CharacterBefore(reach, reach.size()).At; last < reach.size()) {
+        if (const Pair pair = PairAt(reach, last); pair.Verdict >= 0) return WrittenWithoutSpaces(pair.After);
     }
     return WrittenWithoutSpaces(LastClusterStart(text));
 }
