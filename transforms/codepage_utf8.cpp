@@ -16,19 +16,6 @@ struct Cp437Fit {
 
 #include "transforms/cp437_unicode.inc"
 
-// ch in UTF-8; at most three bytes, since 437 holds nothing past U+FFFF.
-std::string_view EncodeUtf8(char16_t ch, char (&bytes)[3]) {
-    if (ch < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | (ch >> 6));
-        bytes[1] = static_cast<char>(0x80 | (ch & 0x3F));
-        return std::string_view(bytes, 2);
-    }
-    bytes[0] = static_cast<char>(0xE0 | (ch >> 12));
-    bytes[1] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | (ch & 0x3F));
-    return std::string_view(bytes, 3);
-}
-
 char Cp437Byte(char32_t point) {
     const auto* end = std::end(kCp437Fits);
     const auto* at = std::lower_bound(std::begin(kCp437Fits), end, point,
@@ -51,7 +38,7 @@ void Cp437ToUtf8(std::string_view text, TextSink& out) {
         out.Put(text.substr(0, ascii));
         text.remove_prefix(ascii);
         if (text.empty()) break;
-        char bytes[3];
+        char bytes[4];
         out.PutPlain(EncodeUtf8(kCp437High[static_cast<unsigned char>(text.front()) - 0x80], bytes));
         text.remove_prefix(1);
     }

@@ -1,6 +1,7 @@
 #include "transforms/unicode_break.h"
 
 #include <iterator>
+#include <string>
 #include <limits>
 
 #include "transforms/utf8_blocks.h"
@@ -423,21 +424,17 @@ struct PairTable {
                 if (sample[c] == 0 && GraphemeOf(props) == GraphemeBreak::Other) sample[c] = cp;
             }
         }
-        const auto utf8 = [](char32_t cp, char* out) {
-            out[0] = static_cast<char>(0xE0 | (cp >> 12));
-            out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        };
         for (const C a : kPairClasses) {
             for (const C b : kPairClasses) {
                 const char32_t x = sample[static_cast<std::size_t>(a)];
                 const char32_t y = sample[static_cast<std::size_t>(b)];
                 if (x == 0 || y == 0) continue;
-                char pair[6];
-                utf8(x, pair);
-                utf8(y, pair + 3);
-                LineBreakScanner scanner(std::string_view(pair, 6));
-                Verdict[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = scanner.Next() == 3 ? 1 : 0;
+                char first[4], second[4];
+                const std::string_view before = EncodeUtf8(x, first);
+                const std::string pair = std::string(before).append(EncodeUtf8(y, second));
+                LineBreakScanner scanner(pair);
+                const bool breaks = scanner.Next() == before.size();
+                Verdict[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = breaks ? 1 : 0;
             }
         }
     }

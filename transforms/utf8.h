@@ -40,6 +40,10 @@ struct Utf8Char {
 //   "\xC3\xA9x" -> {0xE9, 2, true}    "\xC3x" -> {0xC3, 1, false}    "\xED\xA0\x80" -> {0xED, 1, false}
 Utf8Char DecodeUtf8(std::string_view text);
 
+// cp (not a surrogate, at most U+10FFFF) in UTF-8, written into bytes.
+//   EncodeUtf8(U'\x6F22', bytes) == "\xE6\xBC\xA2"
+std::string_view EncodeUtf8(char32_t cp, char (&bytes)[4]);
+
 // Whether every byte of text is below 0x80.
 bool IsAscii(std::string_view text);
 

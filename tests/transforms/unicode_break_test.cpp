@@ -163,24 +163,10 @@ TEST(Clusters, EveryCodePointMeasuresAsItsClusters) {
     const std::string_view kAround[] = {"", "\xCC\x81", "\xEF\xB8\x8F", "\xE2\x80\x8D", "\xF0\x9F\x8F\xBD"};
     for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
         if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-        std::string c;
-        if (cp < 0x80) {
-            c += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            c += static_cast<char>(0xC0 | (cp >> 6));
-            c += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            c += static_cast<char>(0xE0 | (cp >> 12));
-            c += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            c += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            c += static_cast<char>(0xF0 | (cp >> 18));
-            c += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            c += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            c += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        char bytes[4];
+        const std::string_view c = EncodeUtf8(cp, bytes);
         for (std::string_view after : kAround) {
-            const std::string text = "ab" + c + std::string(after) + "z";
+            const std::string text = "ab" + std::string(c) + std::string(after) + "z";
             ASSERT_EQ(ClusterTextCells(text), ClusterByCluster(text)) << std::hex << static_cast<std::uint32_t>(cp);
         }
     }

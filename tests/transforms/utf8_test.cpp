@@ -79,6 +79,16 @@ TEST(Utf8, DecodesWellFormedSequencesOnly) {
 // Validity judged sixteen bytes at a time agrees with the decoder's, one
 // character at a time, for every pair of bytes and what may follow them,
 // wherever they stand against a block's edge and the text's end.
+TEST(Utf8, EveryCodePointEncodesToWhatDecodesToIt) {
+    for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        char bytes[4];
+        const std::string_view text = EncodeUtf8(cp, bytes);
+        const Utf8Char c = DecodeUtf8(text);
+        ASSERT_TRUE(c.Valid && c.Point == cp && c.Size == text.size()) << std::hex << static_cast<std::uint32_t>(cp);
+    }
+}
+
 TEST(Utf8, ValidityAgreesWithTheDecoderOnEveryPairOfBytes) {
     const auto decoderSays = [](std::string_view text) {
         for (; !text.empty(); text.remove_prefix(DecodeUtf8(text).Size))
